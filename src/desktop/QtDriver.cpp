@@ -303,7 +303,10 @@ void QtDriver::watchReadable(int fd, std::function<void()> ready) {
 }
 
 void QtDriver::doEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    {
+        const PaintPacer::Hold paced(m_paintPacer);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     applyScreenPointer();
     throwIfEnded();
 }

@@ -3,6 +3,7 @@
 // as the one user...() call the runtime defines for it, and never comes back as an echo.
 #pragma once
 
+#include "PaintPacer.h"
 #include "forms/Runtime.h"
 
 #include <QObject>
@@ -118,6 +119,7 @@ private:
     int m_exitCode = 0;
     int m_screenPointer = 0;
     EndHandler m_endHandler;
+    PaintPacer m_paintPacer; // DoEvents repaints a window at most once a frame
 };
 
 } // namespace glw::qt

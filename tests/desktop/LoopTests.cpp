@@ -4,7 +4,9 @@
 #include "platform/WinPath.h"
 
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -230,6 +232,59 @@ TEST_F(LoopTest, ScreenRectIsWhereTheWidgetIs) {
     EXPECT_EQ(rect.top, topLeft.y());
     EXPECT_EQ(rect.right - rect.left, 80);
     EXPECT_EQ(rect.bottom - rect.top, 25);
+}
+
+// A handler that changes a label and lets events run after each change, fifty times over: the window
+// repaints at most once a display frame meanwhile, and the last change is on the screen once it is over.
+class CountForm : public Form {
+public:
+    explicit CountForm(Runtime& runtime) : Form(runtime, "Form1") {
+        Width = 4000;
+        Height = 3000;
+        lblCount.Move(120, 120, 2400, 375);
+        lblCount.Caption = "0";
+        cmdCount.Caption = "Count";
+        cmdCount.Move(120, 600, 1200, 375);
+        cmdCount.Click = [this] {
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 1; i <= 50; ++i) {
+                lblCount.Caption = std::to_string(i);
+                this->runtime().DoEvents();
+            }
+            countMs = clock.elapsed();
+        };
+    }
+    Label lblCount{*this, "lblCount"};
+    CommandButton cmdCount{*this, "cmdCount"};
+    qint64 countMs = 0;
+};
+
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    std::vector<QString> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted.push_back(m_label->text());
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+
+TEST_F(LoopTest, DoEventsRepaintsAtMostOnceAFrameAndTheLastChangeShows) {
+    auto& form = open<CountForm>();
+    PaintLog log(widget<QLabel>(form.lblCount));
+    QTest::mouseClick(widget<QPushButton>(form.cmdCount), Qt::LeftButton);
+    const std::size_t duringHandler = log.painted.size();
+    EXPECT_LE(qint64(duringHandler), form.countMs / PaintPacer::kFrameMs + 2) << form.countMs << " ms";
+    EXPECT_LT(duringHandler, 50u);
+    EXPECT_TRUE(waitFor([&] { return !log.painted.empty() && log.painted.back() == "50"; }));
 }
 
 } // namespace

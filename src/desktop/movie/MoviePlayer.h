@@ -55,7 +55,7 @@ QString scaleName(int scaleMode);
 // rectangles; a cell's widget paints nothing, so its player shows through while the cell keeps its clicks,
 // its focus and its place in the stacking order (controls over the cells still show above them). A
 // player follows its cell's place and visibility. All players stop while the window is minimised or
-// hidden, or after suspend(). Settings made in one turn of the event loop load each movie once.
+// hidden, or after suspend(). Settings that follow each other closely (a page change) load each movie once.
 class MovieSheet : public QWidget {
     Q_OBJECT
 public:
@@ -86,6 +86,8 @@ public:
     // Whether the players run: not suspended, the window shown and not minimised, some cell shown, and the
     // sheet not covered whole by a live view or an opaque widget above it (the edit view's preview).
     bool isPlaying() const { return m_playing; }
+    // How many movies the sheet has handed to its players so far (each is a player's set-up).
+    int loadsMade() const { return m_loadsMade; }
 
 signals:
     // The first frame of the cell's current movie is drawn.
@@ -127,6 +129,8 @@ private:
     std::vector<Cell> m_cells;
     int m_nextSlot = 0;
     QTimer* m_flushTimer = nullptr;
+    QElapsedTimer m_firstPending; // since the oldest setting the next flush loads
+    int m_loadsMade = 0;
     QTimer* m_coverCheck = nullptr; // nothing tells a widget that another now covers it: it looks
     bool m_layoutScheduled = false;
     bool m_repaintScheduled = false;

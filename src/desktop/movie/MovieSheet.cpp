@@ -6,14 +6,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <algorithm>
 
 namespace glw::qt::movie {
 
 namespace {
 
-// Loads wait this long for more: a page change sets each cell to the empty movie and then to its clip,
-// letting the event loop run in between; both usually fall in one flush.
+// Loads wait until no cell has changed for this long: a page change sets each cell to the empty movie
+// and then to its clip, letting events run after each setting, so the page's clips go to the player in one
+// flush and no cell sets up the empty movie on the way (each set-up costs the player some tens of
+// milliseconds). Settings that never stop wait no longer than the longest wait.
 constexpr int kFlushDelayMs = 15;
+constexpr int kFlushLongestWaitMs = 150;
 
 // The players' animation frames run together at most this often (see hostPageHtml): about 30 pictures a
 // second for the whole page, whatever each clip's own frame rate.
@@ -46,7 +50,6 @@ MovieSheet::MovieSheet(QWidget* container) : QWidget(container) {
 
     m_flushTimer = new QTimer(this);
     m_flushTimer->setSingleShot(true);
-    m_flushTimer->setInterval(kFlushDelayMs);
     connect(m_flushTimer, &QTimer::timeout, this, &MovieSheet::flush);
     m_coverCheck = new QTimer(this);
     m_coverCheck->setInterval(kCoverCheckMs);
@@ -141,7 +144,13 @@ void MovieSheet::setMovie(QWidget* widget, const CellMovie& movie) {
 
 void MovieSheet::scheduleFlush() {
     if (!m_flushTimer->isActive()) {
-        m_flushTimer->start();
+        m_firstPending.start();
+        m_flushTimer->start(kFlushDelayMs);
+        return;
+    }
+    const qint64 waited = m_firstPending.elapsed();
+    if (waited < kFlushLongestWaitMs) {
+        m_flushTimer->start(int(std::min<qint64>(kFlushDelayMs, kFlushLongestWaitMs - waited)));
     }
 }
 
@@ -166,6 +175,7 @@ void MovieSheet::flush() {
         load.shown = cell.shown;
         cell.generation = m_page->loadMovie(load);
         cell.loaded = true;
+        ++m_loadsMade;
     }
 }
 

@@ -3,6 +3,7 @@
 // and stops while suspended, while the window is minimised or hidden, or while something covers it.
 #include "MovieTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <map>
 #include <memory>
@@ -138,6 +139,33 @@ TEST_F(MovieSheetTest, FirstFrameComesBackOnlyWhenCaptured) {
     EXPECT_EQ(drawn.count(cells[1]), 0u);
     const QImage image = drawn[cells[0]].scaled(cells[0]->size());
     EXPECT_TRUE(shows(image, {{50, 50, kRed}, {5, 95, kRed}})) << describe(image, {{50, 50, kRed}});
+}
+
+// A page change as the main window makes it: each cell set to the empty movie, then to its clip, with
+// events let run (and a repaint's time spent) after each setting. The players set up each clip once and
+// never the empty movie on the way.
+TEST_F(MovieSheetTest, PageChangeSetsUpEachClipOnceAndNeverTheEmptyMovie) {
+    const QString old = write("old.swf", plainMovie({0, 128, 0}));
+    ASSERT_TRUE(play({old, old}));
+    const QString blank = write("blank.swf", plainMovie({255, 255, 255}));
+    const int before = sheet->loadsMade();
+    const auto pumpFor = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    };
+    const std::vector<QString> clips{write("red.swf", plainMovie(kRed)), write("blue.swf", plainMovie(kBlue))};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        sheet->setMovie(cells[i], {blank, {}, 0, {}});
+        pumpFor(7);
+        sheet->setMovie(cells[i], {clips[i], {}, 0, {}});
+        pumpFor(5);
+    }
+    EXPECT_TRUE(waitFor([&] { return near(at(60, 60), kRed) && near(at(180, 60), kBlue); }))
+        << describe(sheet->grab().toImage(), {{50, 50, kRed}, {170, 50, kBlue}});
+    EXPECT_EQ(sheet->loadsMade() - before, 2);
 }
 
 TEST_F(MovieSheetTest, ClipWithAnEmptyFirstFrameShowsWhatComesAfter) {

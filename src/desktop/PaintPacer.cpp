@@ -1,0 +1,63 @@
+#include "PaintPacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace glw::qt {
+
+PaintPacer::PaintPacer(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
+
+PaintPacer::~PaintPacer() {
+    qApp->removeEventFilter(this);
+}
+
+PaintPacer::Painted& PaintPacer::paintedOf(QObject* target) {
+    m_painted.erase(std::remove_if(m_painted.begin(), m_painted.end(), [](const Painted& p) { return !p.target; }),
+                    m_painted.end());
+    for (Painted& p : m_painted) {
+        if (p.target == target) {
+            return p;
+        }
+    }
+    m_painted.push_back({target, {}, false});
+    return m_painted.back();
+}
+
+bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
+    // A window of widgets repaints through an update request to its top-level widget. Other windows (the
+    // web engine's own) are left alone.
+    if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType() ||
+        !static_cast<QWidget*>(watched)->isWindow()) {
+        return false;
+    }
+    Painted& painted = paintedOf(watched);
+    if (painted.waiting) {
+        return true; // the repaint put off comes when the frame is over
+    }
+    if (m_held > 0 && painted.since.isValid() && painted.since.elapsed() < kFrameMs) {
+        ++m_deferredCount;
+        repaintLater(painted, kFrameMs - int(painted.since.elapsed()));
+        return true;
+    }
+    painted.since.start();
+    return false;
+}
+
+void PaintPacer::repaintLater(Painted& painted, int delayMs) {
+    painted.waiting = true;
+    QTimer::singleShot(std::max(1, delayMs), this, [this, target = painted.target] {
+        if (!target) {
+            return;
+        }
+        paintedOf(target).waiting = false;
+        QCoreApplication::postEvent(target, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+}
+
+} // namespace glw::qt
