@@ -19,6 +19,7 @@
 // Memory is the sum of Pss over /proc/<pid>/smaps_rollup of this process and every process below it
 // (the web engine's); CPU is the utime + stime of the same processes over the idle time.
 #include "desktop/MovieView.h"
+#include "desktop/PaintPacer.h"
 #include "desktop/movie/MoviePlayer.h"
 #include "swf/Movie.h"
 #include "swf/Still.h"
@@ -482,12 +483,27 @@ int main(int argc, char** argv) {
             keptPosters.store({pageFiles[0][std::size_t(at - cells.begin())], {}, cell->size(), 0, "#FFFFFF"}, image);
         }
     });
+    // A page as the main window shows it: each cell set to the empty movie, then to its clip, with events
+    // let run twice after each setting (the program's DoEvents, which repaints at most once a frame).
+    const QString blank = QString::fromStdString((library / "blank.swf").string());
+    const bool haveBlank = fs::exists(library / "blank.swf");
+    glw::qt::PaintPacer pacer;
+    const auto doEvents = [&] {
+        const glw::qt::PaintPacer::Hold paced(pacer);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    };
     const auto showPage = [&](int page, bool capture = false) {
         for (int i = 0; i < 12; ++i) {
             waitingCells.insert(cells[i]);
+            if (haveBlank) {
+                sheet->setMovie(cells[i], {blank, {}, 0, "#FFFFFF"});
+                doEvents();
+            }
             MovieSheet::CellMovie movie{pageFiles[page][i], {}, 0, "#FFFFFF"};
             movie.capture = capture;
             sheet->setMovie(cells[i], movie);
+            doEvents();
         }
     };
     const auto waitForPage = [&] { return runUntil([&] { return waitingCells.empty(); }, 60000); };
@@ -514,6 +530,7 @@ int main(int argc, char** argv) {
     // Page changes, each loading twelve movies the sheet has not played before; the page's CPU after the
     // first and after the last, to see what each page leaves behind.
     std::vector<double> changes;
+    const int loadsBeforeChanges = sheet->loadsMade();
     double cpuAfterFirst = 0, cpuAfterLast = 0;
     Sample memoryAfterFirst;
     for (int n = 0; n < pages; ++n) {
@@ -543,6 +560,7 @@ int main(int argc, char** argv) {
         }
         return sum / double(last - first);
     };
+    const double loadsPerChange = double(sheet->loadsMade() - loadsBeforeChanges) / double(pages);
     const double firstChanges = mean(changes.begin(), changes.begin() + long(tenth));
     const double lastChanges = mean(changes.end() - long(tenth), changes.end());
     // The slowest changes by their number, to tell a change that is slow now and then from one that grows.
@@ -581,7 +599,6 @@ int main(int argc, char** argv) {
     spin(1000);
 
     // Nothing moves: a page of empty cells, then one of still clips.
-    const QString blank = QString::fromStdString((library / "blank.swf").string());
     const auto showStill = [&](const std::vector<QString>& files) {
         for (int i = 0; i < 12; ++i) {
             waitingCells.insert(cells[i]);
@@ -591,7 +608,7 @@ int main(int argc, char** argv) {
     };
     double emptyCores = -1, stillCores = -1;
     std::string emptyParts, stillParts;
-    if (fs::exists(library / "blank.swf") && showStill({blank})) {
+    if (haveBlank && showStill({blank})) {
         spin(1500);
         phase("a page of empty cells");
         emptyCores = idleCores(idleSeconds, &emptyParts);
@@ -622,7 +639,7 @@ int main(int argc, char** argv) {
     std::string stillPreviewParts;
     preview->show();
     preview->raise();
-    if (!stillFiles.empty() || fs::exists(library / "blank.swf")) {
+    if (!stillFiles.empty() || haveBlank) {
         bool drawn = false;
         const auto connection = QObject::connect(preview, &MovieView::firstFrameShown, [&] { drawn = true; });
         preview->setMovie(stillFiles.empty() ? blank : stillFiles[0]);
@@ -697,6 +714,7 @@ int main(int argc, char** argv) {
     std::printf("    first tenth %s, last tenth %s (of %d changes)\n", fixed(firstChanges, "s").c_str(),
                 fixed(lastChanges, "s").c_str(), pages);
     report("page change, slowest", fixed(changes.back(), "s"), "0.5 s", changes.back() <= 0.5);
+    std::printf("    movies set up per page change: %.1f (12 clips, the empty movie never)\n", loadsPerChange);
     std::printf("    the slowest (change number): %s; 90th percentile %s\n", slowestChanges.c_str(),
                 fixed(changes[changes.size() * 9 / 10], "s").c_str());
     std::printf("  CPU while playing, by process: %s\n", playingParts.c_str());
