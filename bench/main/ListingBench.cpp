@@ -75,22 +75,26 @@ fs::path makeLibrary(const fs::path& folder, const std::vector<std::pair<std::st
     return app;
 }
 
-// Runs the event loop until the condition holds (or a minute passed).
+// Runs the event loop until the condition holds (or a minute passed). The condition is asked once more
+// only while it does not hold: asking paints the window, which must not count twice.
 bool runUntil(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
+    bool held = condition();
+    if (held) {
+        return true;
+    }
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (condition() || clock.elapsed() > 60000) {
+        held = condition();
+        if (held || clock.elapsed() > 60000) {
             loop.quit();
         }
     });
     poll.start(1);
-    if (!condition()) {
-        loop.exec();
-    }
-    return condition();
+    loop.exec();
+    return held;
 }
 
 struct Times {
@@ -152,7 +156,13 @@ Times run(const fs::path& app, Ui ui, int expectStart, int expectChange) {
         QTimer::singleShot(2000, &later, &QEventLoop::quit);
         later.exec();
         clock.restart();
-        runtime.userAction("choose", [&] { form.Cats.userChoose(1); });
+        // Through the window's gate for a user's action where there is a window, as a click on the list.
+        const auto choose = [&] { form.Cats.userChoose(1); };
+        if (driver) {
+            driver->user("choose", choose);
+        } else {
+            runtime.userAction("choose", choose);
+        }
         if (!runUntil([&] { return shown(expectChange); })) {
             std::fprintf(stderr, "the second category never showed\n");
             std::exit(1);

@@ -40,10 +40,16 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
     if (painted.waiting) {
         return true; // the repaint put off comes when the frame is over
     }
-    if (m_held > 0 && painted.since.isValid() && painted.since.elapsed() < kFrameMs) {
-        ++m_deferredCount;
-        repaintLater(painted, kFrameMs - int(painted.since.elapsed()));
-        return true;
+    if (m_held > 0) {
+        qint64 since = painted.since.isValid() ? painted.since.elapsed() : kFrameMs;
+        if (m_actionStart.isValid()) {
+            since = std::min(since, m_actionStart.elapsed());
+        }
+        if (since < kFrameMs) {
+            ++m_deferredCount;
+            repaintLater(painted, kFrameMs - int(since));
+            return true;
+        }
     }
     painted.since.start();
     return false;

@@ -1,8 +1,10 @@
 // Paints at most once a display frame while the program's own code lets events run (DoEvents). A handler
 // that sets twelve cells and pumps after each would otherwise repaint its window every pump; with a web
 // view in the window each repaint composes the whole window (some milliseconds in software), so a page
-// change spent most of its time painting pictures nobody could see. A deferred repaint runs when the frame
-// is over, inside a later DoEvents or back in the event loop: nothing is left unpainted.
+// change spent most of its time painting pictures nobody could see. The frame counts from the window's
+// last repaint and from the start of the user's action, so a handler done within a frame paints once, when
+// it is over. A deferred repaint runs when the frame is over, inside a later DoEvents or back in the event
+// loop: nothing is left unpainted.
 #pragma once
 
 #include <QElapsedTimer>
@@ -35,6 +37,9 @@ public:
         PaintPacer& m_pacer;
     };
 
+    // A user's action starts: what it changes in its first frame shows when that frame is over.
+    void actionStarted() { m_actionStart.start(); }
+
     // Repaints put off so far (for tests).
     int deferred() const { return m_deferredCount; }
 
@@ -52,6 +57,7 @@ private:
     void repaintLater(Painted& painted, int delayMs);
 
     std::vector<Painted> m_painted;
+    QElapsedTimer m_actionStart;
     int m_held = 0;
     int m_deferredCount = 0;
 };

@@ -171,6 +171,7 @@ void QtDriver::user(const std::string& what, const std::function<void()>& action
     if (m_ending || applying()) {
         return;
     }
+    m_paintPacer.actionStarted();
     try {
         m_runtime.userAction(what, action);
     } catch (const vb::EndProgram& end) {

@@ -235,7 +235,8 @@ TEST_F(LoopTest, ScreenRectIsWhereTheWidgetIs) {
 }
 
 // A handler that changes a label and lets events run after each change, fifty times over: the window
-// repaints at most once a display frame meanwhile, and the last change is on the screen once it is over.
+// repaints at most once a display frame meanwhile (counted from the click), and the last change is on the
+// screen once it is over.
 class CountForm : public Form {
 public:
     explicit CountForm(Runtime& runtime) : Form(runtime, "Form1") {
@@ -284,6 +285,9 @@ TEST_F(LoopTest, DoEventsRepaintsAtMostOnceAFrameAndTheLastChangeShows) {
     const std::size_t duringHandler = log.painted.size();
     EXPECT_LE(qint64(duringHandler), form.countMs / PaintPacer::kFrameMs + 2) << form.countMs << " ms";
     EXPECT_LT(duringHandler, 50u);
+    if (form.countMs < PaintPacer::kFrameMs / 2) {
+        EXPECT_EQ(duringHandler, 0u) << "a handler done within a frame paints when it is over";
+    }
     EXPECT_TRUE(waitFor([&] { return !log.painted.empty() && log.painted.back() == "50"; }));
 }
 
