@@ -484,7 +484,8 @@ int main(int argc, char** argv) {
         }
     });
     // A page as the main window shows it: each cell set to the empty movie, then to its clip, with events
-    // let run twice after each setting (the program's DoEvents, which repaints at most once a frame).
+    // let run twice after each setting (the program's DoEvents, which repaints at most once a frame). A
+    // cell repaints when its movie changes (the program's cell paints its kept poster, or nothing).
     const QString blank = QString::fromStdString((library / "blank.swf").string());
     const bool haveBlank = fs::exists(library / "blank.swf");
     glw::qt::PaintPacer pacer;
@@ -498,11 +499,13 @@ int main(int argc, char** argv) {
             waitingCells.insert(cells[i]);
             if (haveBlank) {
                 sheet->setMovie(cells[i], {blank, {}, 0, "#FFFFFF"});
+                cells[i]->update();
                 doEvents();
             }
             MovieSheet::CellMovie movie{pageFiles[page][i], {}, 0, "#FFFFFF"};
             movie.capture = capture;
             sheet->setMovie(cells[i], movie);
+            cells[i]->update();
             doEvents();
         }
     };

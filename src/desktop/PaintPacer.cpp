@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 namespace glw::qt {
@@ -46,7 +45,6 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
             since = std::min(since, m_actionStart.elapsed());
         }
         if (since < kFrameMs) {
-            ++m_deferredCount;
             repaintLater(painted, kFrameMs - int(since));
             return true;
         }

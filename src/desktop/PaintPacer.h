@@ -40,9 +40,6 @@ public:
     // A user's action starts: what it changes in its first frame shows when that frame is over.
     void actionStarted() { m_actionStart.start(); }
 
-    // Repaints put off so far (for tests).
-    int deferred() const { return m_deferredCount; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,7 +56,6 @@ private:
     std::vector<Painted> m_painted;
     QElapsedTimer m_actionStart;
     int m_held = 0;
-    int m_deferredCount = 0;
 };
 
 } // namespace glw::qt
