@@ -307,6 +307,21 @@ if (@SILENT@) {
     updateSound();
   }
 
+  // Lets the slot's movie go and keeps its player element for the next one. The new movie is set up
+  // only after the script that loads it has run: the loads of a page change come in one script, so all
+  // the old movies' memory is free before the first new movie takes any. Set up one after another, each
+  // beside the other cells' old movies, the movies' memory grew into a patchwork in which every later
+  // set-up was slower (half as slow again after a few dozen page changes).
+  function endMovie(slot) {
+    const element = slot.player;
+    const canvas = canvasOf(element);
+    if (canvas)
+      parked.delete(canvas);
+    const next = element.nextSibling;
+    element.remove(); // the player lets its movie go when it leaves the page
+    slot.box.insertBefore(element, next);
+  }
+
   function ensurePlayer(slot) {
     if (slot.player)
       return slot.player;
@@ -376,10 +391,10 @@ if (@SILENT@) {
       stopChecking(slot);
       slot.onParsed = null;
       const timing = order.debug ? Object.assign([], { start: performance.now() }) : null;
-      // The movie shown so far stops at once: nothing of it (a script command) mixes with the next one.
+      // The movie shown so far goes at once: nothing of it (a script command) mixes with the next one.
       if (slot.player) {
         unstop(slot, false);
-        slot.player.ruffle().suspend();
+        endMovie(slot);
       }
       place(slot, order.rect);
       const background = order.transparent ? "transparent" : (order.background || "transparent");

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <list>
 #include <memory>
+#include <utility>
 
 namespace glw::qt::movie {
 
@@ -174,6 +175,7 @@ MoviePage::MoviePage(QObject* parent, bool silent, int frameIntervalMs)
 
 void MoviePage::loadHost() {
     m_ready = false;
+    m_batchScript.clear(); // orders for the page that goes
     const QUrl base = playerPageUrl();
     if (base.isEmpty()) {
         return; // no player installed: the page stays empty
@@ -243,7 +245,25 @@ void MoviePage::send(const PageLoad& load, int gen) {
     if (!load.shown) {
         script += placeScript(load.slot, load.rect, false);
     }
-    runJavaScript(script);
+    run(script);
+}
+
+void MoviePage::run(const QString& script) {
+    if (m_batches > 0) {
+        m_batchScript += script;
+    } else {
+        runJavaScript(script);
+    }
+}
+
+MoviePage::Batch::Batch(MoviePage& page) : m_page(page) {
+    ++m_page.m_batches;
+}
+
+MoviePage::Batch::~Batch() {
+    if (--m_page.m_batches == 0 && !m_page.m_batchScript.isEmpty()) {
+        m_page.runJavaScript(std::exchange(m_page.m_batchScript, QString()));
+    }
 }
 
 QString MoviePage::placeScript(int slot, const QRect& rect, bool shown) {
@@ -264,7 +284,7 @@ void MoviePage::placeSlot(int slot, const QRect& rect, bool shown) {
         it->second.shown = shown;
     }
     if (m_ready) {
-        runJavaScript(placeScript(slot, rect, shown));
+        run(placeScript(slot, rect, shown));
     }
 }
 
@@ -272,21 +292,21 @@ void MoviePage::releaseSlot(int slot) {
     m_loads.erase(slot);
     m_generations.erase(slot);
     if (m_ready) {
-        runJavaScript(QStringLiteral("window.glw && window.glw.release(%1);").arg(slot));
+        run(QStringLiteral("window.glw && window.glw.release(%1);").arg(slot));
     }
 }
 
 void MoviePage::suspendPlayer() {
     m_suspended = true;
     if (m_ready) {
-        runJavaScript(QStringLiteral("window.glw && window.glw.suspend();"));
+        run(QStringLiteral("window.glw && window.glw.suspend();"));
     }
 }
 
 void MoviePage::resumePlayer() {
     m_suspended = false;
     if (m_ready) {
-        runJavaScript(QStringLiteral("window.glw && window.glw.resume();"));
+        run(QStringLiteral("window.glw && window.glw.resume();"));
     }
 }
 
@@ -295,7 +315,7 @@ void MoviePage::releasePlayer() {
     m_generations.clear();
     ++m_generation;
     if (m_ready) {
-        runJavaScript(QStringLiteral("window.glw && window.glw.release();"));
+        run(QStringLiteral("window.glw && window.glw.release();"));
     }
 }
 
@@ -332,6 +352,7 @@ void MoviePage::handleMessage(const QByteArray& json) {
     }
     if (kind == QLatin1String("ready")) {
         m_ready = true;
+        const Batch batch(*this);
         for (const auto& [slot, load] : m_loads) {
             send(load, m_generations[slot]);
         }

@@ -84,6 +84,19 @@ public:
     void releasePlayer();
     bool pageReady() const { return m_ready; }
 
+    // While a batch is open the page's orders are held, and the last batch to close sends them as one
+    // script: loads sent together let all their slots' old movies go before any new one is set up.
+    class Batch {
+    public:
+        explicit Batch(MoviePage& page);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        MoviePage& m_page;
+    };
+
 signals:
     void hostReady();
     // The first frame of load number gen is on screen; image holds it for poster loads.
@@ -103,6 +116,7 @@ protected:
 private:
     void loadHost();
     void send(const PageLoad& load, int gen);
+    void run(const QString& script);
     bool current(int gen) const;
     static QString placeScript(int slot, const QRect& rect, bool shown);
     void handleMessage(const QByteArray& json);
@@ -116,6 +130,8 @@ private:
     std::map<int, PageLoad> m_loads;  // each slot's load, replayed when the page (re)starts
     std::map<int, int> m_generations; // each slot's newest load number
     bool m_suspended = false;
+    int m_batches = 0;     // batches open
+    QString m_batchScript; // what they hold
 };
 
 } // namespace glw::qt::movie

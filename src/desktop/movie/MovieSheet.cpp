@@ -155,6 +155,8 @@ void MovieSheet::scheduleFlush() {
 }
 
 void MovieSheet::flush() {
+    // The page's loads go together: every old movie lets go of its memory before a new one is set up.
+    const MoviePage::Batch batch(*m_page);
     if (m_layoutScheduled) {
         layOut(); // the slots' places go with their loads
     }

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QVariant>
+#include <QWebEnginePage>
 #include <map>
 #include <memory>
 #include <set>
@@ -166,6 +168,37 @@ TEST_F(MovieSheetTest, PageChangeSetsUpEachClipOnceAndNeverTheEmptyMovie) {
     EXPECT_TRUE(waitFor([&] { return near(at(60, 60), kRed) && near(at(180, 60), kBlue); }))
         << describe(sheet->grab().toImage(), {{50, 50, kRed}, {170, 50, kBlue}});
     EXPECT_EQ(sheet->loadsMade() - before, 2);
+}
+
+// The movies of a page change are set up only after every cell's old movie has gone. Each set up beside
+// the other cells' old movies, the players' shared memory became a patchwork, and each page change was
+// slower than the last (half as slow again after a few dozen changes).
+TEST_F(MovieSheetTest, PageChangeLetsEveryOldMovieGoBeforeANewOneIsSetUp) {
+    ASSERT_TRUE(play({write("red.swf", plainMovie(kRed)), write("blue.swf", plainMovie(kBlue))}));
+    auto* page = sheet->findChild<QWebEnginePage*>();
+    ASSERT_NE(page, nullptr);
+    // The player says on the console when it lets a movie go and when it sets one up.
+    bool watching = false;
+    page->runJavaScript(QStringLiteral("window.seen = []; const log = console.log;"
+                                       "console.log = (...args) => {"
+                                       "  const text = String(args[0]);"
+                                       "  if (text.includes('instance destroyed')) seen.push('gone');"
+                                       "  else if (text.includes('instance created')) seen.push('new');"
+                                       "  return log.apply(console, args);"
+                                       "};"),
+                        [&](const QVariant&) { watching = true; });
+    ASSERT_TRUE(waitFor([&] { return watching; }));
+
+    ASSERT_TRUE(play({write("blue2.swf", plainMovie(kBlue)), write("red2.swf", plainMovie(kRed))}));
+    EXPECT_TRUE(waitFor([&] { return near(at(60, 60), kBlue) && near(at(180, 60), kRed); }));
+    std::string seen;
+    bool read = false;
+    page->runJavaScript(QStringLiteral("window.seen.join(' ')"), [&](const QVariant& value) {
+        seen = value.toString().toStdString();
+        read = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return read; }));
+    EXPECT_EQ(seen, "gone gone new new");
 }
 
 TEST_F(MovieSheetTest, ClipWithAnEmptyFirstFrameShowsWhatComesAfter) {
