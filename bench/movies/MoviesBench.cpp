@@ -5,11 +5,12 @@
 // while the window is minimised or hidden (0.05), and the time a page change takes until twelve new cells
 // play (1 second). The edit view (the preview playing a clip over the cells) is measured too. Nothing moving
 // must cost next to nothing (0.02 of a core): a page of empty cells, a page of still clips, a still preview,
-// beside the floor of this window idle before the engine starts. A session must not grow: CPU and
-// page-change time after the last of --pages changes (100) within 10% of those after the first, and no
-// page change above 0.5 s. Thumbnails: on a first start the cells wait for the engine; a second start (a
-// process of its own, this program with --thumbnails) paints the posters the first kept on disk, within
-// 0.6 s of its process's start, beside the same window painting outlines.
+// beside the floor of this window idle before the engine starts. A session must not grow: CPU after the
+// last two of --pages changes (100) within 10% of that after the first two (the two pages hold other
+// clips), the last tenth of the page changes within 10% of the first tenth, and no page change above
+// 0.5 s. Thumbnails: on a first start the cells wait for the engine; a second start (a process of its
+// own, this program with --thumbnails) paints the posters the first kept on disk, within 0.6 s of its
+// process's start, beside the same window painting outlines.
 //
 //   glw_movies_bench [--library FOLDER] [--idle SECONDS] [--pages N]
 //
@@ -531,10 +532,13 @@ int main(int argc, char** argv) {
     const double startSeconds = double(clock.elapsed()) / 1000.0;
 
     // Page changes, each loading twelve movies the sheet has not played before; the page's CPU after the
-    // first and after the last, to see what each page leaves behind.
+    // first two and after the last two, to see what each page leaves behind. The two pages hold other
+    // clips, which cost other CPU: each figure is the mean over both pages.
     std::vector<double> changes;
     const int loadsBeforeChanges = sheet->loadsMade();
     double cpuAfterFirst = 0, cpuAfterLast = 0;
+    int firstMeasured = 0, lastMeasured = 0;
+    std::string firstParts, lastParts;
     Sample memoryAfterFirst;
     for (int n = 0; n < pages; ++n) {
         spin(500);
@@ -545,15 +549,28 @@ int main(int argc, char** argv) {
             return 1;
         }
         changes.push_back(double(clock.elapsed()) / 1000.0);
+        const bool first = n < 2, last = n >= pages - 2;
+        if (!first && !last) {
+            continue;
+        }
+        spin(1000);
         if (n == 0) {
-            spin(1000);
             memoryAfterFirst = memory();
-            cpuAfterFirst = idleCores(idleSeconds);
+        }
+        std::string parts;
+        const double cores = idleCores(idleSeconds, &parts);
+        if (first) {
+            cpuAfterFirst += cores;
+            firstParts += (firstMeasured++ ? "; " : "") + parts;
+        }
+        if (last) {
+            cpuAfterLast += cores;
+            lastParts += (lastMeasured++ ? "; " : "") + parts;
         }
     }
-    spin(1000);
+    cpuAfterFirst /= std::max(1, firstMeasured);
+    cpuAfterLast /= std::max(1, lastMeasured);
     const Sample memoryAfterLast = memory();
-    cpuAfterLast = idleCores(idleSeconds);
     // The first and the last tenth of the changes (at least one each).
     const std::size_t tenth = std::max<std::size_t>(1, changes.size() / 10);
     const auto mean = [](auto first, auto last) {
@@ -709,9 +726,12 @@ int main(int argc, char** argv) {
     idle("CPU, edit view with a still preview", stillPreviewCores, stillPreviewParts);
     char ratio[64];
     std::snprintf(ratio, sizeof ratio, "%.2fx", cpuAfterLast / std::max(cpuAfterFirst, 1e-6));
-    report("CPU after the last page change / after the 1st", ratio, "1.10x", cpuAfterLast <= cpuAfterFirst * 1.1);
-    std::printf("    after the 1st: %s, %ld MiB; after change %d: %s, %ld MiB\n", fixed(cpuAfterFirst, "cores").c_str(),
-                memoryAfterFirst.pssMiB, pages, fixed(cpuAfterLast, "cores").c_str(), memoryAfterLast.pssMiB);
+    report("CPU after the last 2 page changes / the first 2", ratio, "1.10x", cpuAfterLast <= cpuAfterFirst * 1.1);
+    std::printf("    after the first two: %s (%s); after the last two: %s (%s)\n",
+                fixed(cpuAfterFirst, "cores").c_str(), firstParts.c_str(), fixed(cpuAfterLast, "cores").c_str(),
+                lastParts.c_str());
+    std::printf("    memory after the 1st: %ld MiB; after change %d: %ld MiB\n", memoryAfterFirst.pssMiB, pages,
+                memoryAfterLast.pssMiB);
     std::snprintf(ratio, sizeof ratio, "%.2fx", lastChanges / std::max(firstChanges, 1e-6));
     report("page change, last tenth / first tenth", ratio, "1.10x", lastChanges <= firstChanges * 1.1);
     std::printf("    first tenth %s, last tenth %s (of %d changes)\n", fixed(firstChanges, "s").c_str(),
