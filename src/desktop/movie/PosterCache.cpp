@@ -6,7 +6,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
@@ -296,8 +298,14 @@ QImage PosterCache::stored(const PosterRequest& request) {
     if (m_diskFolder.isEmpty()) {
         return {};
     }
+    // Read from its own name only, as the PNG it was written as: a reader left to guess tries the name
+    // with each image format's suffix appended (some twenty opens) when the poster is not there.
     const QString path = diskPath(key);
-    QImage image(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QImage image = QImageReader(&file, "png").read();
     if (image.isNull() || image.size() != request.size) {
         return {};
     }

@@ -215,6 +215,33 @@ TEST_F(PosterCacheTest, PostersOnDiskServeTheNextRunAtOnce) {
     EXPECT_TRUE(afterEdit.stored(request).isNull());
 }
 
+// A poster that is not kept costs one look at the disk: it is read from its own name only, never from
+// that name with each image format's suffix appended (some twenty opens, as an image reader left to
+// guess does).
+TEST_F(PosterCacheTest, APosterNotKeptIsLookedForUnderItsOwnNameOnly) {
+    const QString folder = QString::fromStdString(dir.host("posters"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString movieFile = QString::fromStdString(writeMovie(dir, "band.swf", bandMovie(kRed)));
+    const PosterRequest request{movieFile, {}, QSize(32, 32), 0, {}};
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    cache->setDiskFolder(folder);
+    cache->store(request, image);
+    const QFileInfoList kept = QDir(folder).entryInfoList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    {
+        PosterCache reader;
+        reader.setDiskFolder(folder);
+        ASSERT_FALSE(reader.stored(request).isNull());
+    }
+    // The poster's file goes; a file at its name with a suffix more is not it.
+    const QString path = kept.front().filePath();
+    ASSERT_TRUE(QFile::rename(path, path + ".png"));
+    PosterCache reader;
+    reader.setDiskFolder(folder);
+    EXPECT_TRUE(reader.stored(request).isNull());
+}
+
 TEST_F(PosterCacheTest, PostersOnDiskStayWithinTheirLimitAndTheLastUsedStay) {
     const QString folder = QString::fromStdString(dir.host("posters"));
     ASSERT_TRUE(QDir().mkpath(folder));
