@@ -40,12 +40,12 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
         return true; // the repaint put off comes when the frame is over
     }
     if (m_held > 0) {
-        qint64 since = painted.since.isValid() ? painted.since.elapsed() : kFrameMs;
+        qint64 wait = painted.since.isValid() ? kFrameMs - painted.since.elapsed() : 0;
         if (m_actionStart.isValid()) {
-            since = std::min(since, m_actionStart.elapsed());
+            wait = std::max(wait, kActionGraceMs - m_actionStart.elapsed());
         }
-        if (since < kFrameMs) {
-            repaintLater(painted, kFrameMs - int(since));
+        if (wait > 0) {
+            repaintLater(painted, int(wait));
             return true;
         }
     }
@@ -55,13 +55,30 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
 
 void PaintPacer::repaintLater(Painted& painted, int delayMs) {
     painted.waiting = true;
-    QTimer::singleShot(std::max(1, delayMs), this, [this, target = painted.target] {
+    const int serial = ++painted.serial;
+    QTimer::singleShot(std::max(1, delayMs), this, [this, target = painted.target, serial] {
         if (!target) {
             return;
         }
-        paintedOf(target).waiting = false;
-        QCoreApplication::postEvent(target, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        Painted& now = paintedOf(target);
+        if (now.waiting && now.serial == serial) {
+            repaintNow(now);
+        }
     });
+}
+
+void PaintPacer::repaintNow(Painted& painted) {
+    painted.waiting = false;
+    QCoreApplication::postEvent(painted.target, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+void PaintPacer::actionEnded() {
+    m_actionStart.invalidate();
+    for (Painted& painted : m_painted) {
+        if (painted.target && painted.waiting) {
+            repaintNow(painted);
+        }
+    }
 }
 
 } // namespace glw::qt

@@ -1,10 +1,10 @@
 // Paints at most once a display frame while the program's own code lets events run (DoEvents). A handler
 // that sets twelve cells and pumps after each would otherwise repaint its window every pump; with a web
 // view in the window each repaint composes the whole window (some milliseconds in software), so a page
-// change spent most of its time painting pictures nobody could see. The frame counts from the window's
-// last repaint and from the start of the user's action, so a handler done within a frame paints once, when
-// it is over. A deferred repaint runs when the frame is over, inside a later DoEvents or back in the event
-// loop: nothing is left unpainted.
+// change spent most of its time painting pictures nobody could see. A user's action paints what it
+// changed when it is over, or, while it runs on, from a tenth of a second after its start (what a user
+// takes as at once), then at most once a frame. A deferred repaint runs when the action is over or the
+// frame is, inside a later DoEvents or back in the event loop: nothing is left unpainted.
 #pragma once
 
 #include <QElapsedTimer>
@@ -18,6 +18,8 @@ class PaintPacer : public QObject {
 public:
     // The shortest time between two repaints of one window while held: one frame of a 60 Hz display.
     static constexpr int kFrameMs = 16;
+    // How long a user's action runs before it shows what it has changed so far.
+    static constexpr int kActionGraceMs = 100;
 
     explicit PaintPacer(QObject* parent = nullptr);
     ~PaintPacer() override;
@@ -37,8 +39,11 @@ public:
         PaintPacer& m_pacer;
     };
 
-    // A user's action starts: what it changes in its first frame shows when that frame is over.
+    // A user's action starts: what it changes shows when it is over, or, while it runs on, once its
+    // grace is over.
     void actionStarted() { m_actionStart.start(); }
+    // The action is over: the repaints it put off run now.
+    void actionEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,10 +53,12 @@ private:
         QPointer<QObject> target;
         QElapsedTimer since;
         bool waiting = false; // a repaint is put off until the frame is over
+        int serial = 0;       // which put-off repaint is the waiting one
     };
 
     Painted& paintedOf(QObject* target);
     void repaintLater(Painted& painted, int delayMs);
+    void repaintNow(Painted& painted);
 
     std::vector<Painted> m_painted;
     QElapsedTimer m_actionStart;

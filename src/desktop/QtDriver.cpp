@@ -182,6 +182,7 @@ void QtDriver::user(const std::string& what, const std::function<void()>& action
     } catch (...) {
         m_runtime.logError(what, 0, "unexpected exception");
     }
+    m_paintPacer.actionEnded();
 }
 
 void QtDriver::onFocusChanged(QWidget* now) {

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThread>
 #include <QTimer>
 #include <fstream>
 
@@ -234,9 +236,9 @@ TEST_F(LoopTest, ScreenRectIsWhereTheWidgetIs) {
     EXPECT_EQ(rect.bottom - rect.top, 25);
 }
 
-// A handler that changes a label and lets events run after each change, fifty times over: the window
-// repaints at most once a display frame meanwhile (counted from the click), and the last change is on the
-// screen once it is over.
+// A handler that changes a label and lets events run after each change, fifty times over, each change
+// after stepMs of work: the window repaints at most once a display frame meanwhile, and not before a
+// tenth of a second of the action is over; the last change is on the screen once it is over.
 class CountForm : public Form {
 public:
     explicit CountForm(Runtime& runtime) : Form(runtime, "Form1") {
@@ -250,6 +252,7 @@ public:
             QElapsedTimer clock;
             clock.start();
             for (int i = 1; i <= 50; ++i) {
+                QThread::msleep(stepMs);
                 lblCount.Caption = std::to_string(i);
                 this->runtime().DoEvents();
             }
@@ -258,6 +261,7 @@ public:
     }
     Label lblCount{*this, "lblCount"};
     CommandButton cmdCount{*this, "cmdCount"};
+    unsigned long stepMs = 0;
     qint64 countMs = 0;
 };
 
@@ -278,18 +282,33 @@ private:
     QLabel* m_label;
 };
 
-TEST_F(LoopTest, DoEventsRepaintsAtMostOnceAFrameAndTheLastChangeShows) {
+class PacedPaintTest : public LoopTest, public ::testing::WithParamInterface<unsigned long> {};
+
+TEST_P(PacedPaintTest, DoEventsRepaintsAtMostOnceAFrameAndTheLastChangeShows) {
     auto& form = open<CountForm>();
+    form.stepMs = GetParam();
     PaintLog log(widget<QLabel>(form.lblCount));
     QTest::mouseClick(widget<QPushButton>(form.cmdCount), Qt::LeftButton);
+    const qint64 ms = form.countMs;
     const std::size_t duringHandler = log.painted.size();
-    EXPECT_LE(qint64(duringHandler), form.countMs / PaintPacer::kFrameMs + 2) << form.countMs << " ms";
+    EXPECT_LE(qint64(duringHandler), std::max<qint64>(0, ms - PaintPacer::kActionGraceMs) / PaintPacer::kFrameMs + 2)
+        << ms << " ms";
     EXPECT_LT(duringHandler, 50u);
-    if (form.countMs < PaintPacer::kFrameMs / 2) {
-        EXPECT_EQ(duringHandler, 0u) << "a handler done within a frame paints when it is over";
+    if (ms < PaintPacer::kActionGraceMs / 2) {
+        EXPECT_EQ(duringHandler, 0u) << "an action done within a tenth of a second paints when it is over";
     }
-    EXPECT_TRUE(waitFor([&] { return !log.painted.empty() && log.painted.back() == "50"; }));
+    if (ms > PaintPacer::kActionGraceMs + 4 * PaintPacer::kFrameMs) {
+        EXPECT_GE(duringHandler, 1u) << "an action that runs on shows how far it is, " << ms << " ms";
+    }
+    // Once the action is over its last change paints at the next pass of the event loop, not when its
+    // put-off repaint's time comes.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(log.painted.empty());
+    EXPECT_EQ(log.painted.back(), "50");
 }
+
+// A handler done at once, and one that runs for about half a second.
+INSTANTIATE_TEST_SUITE_P(Handlers, PacedPaintTest, ::testing::Values(0ul, 10ul));
 
 } // namespace
 } // namespace glw::qt::testing
