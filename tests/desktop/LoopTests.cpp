@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThread>
 #include <QTimer>
 #include <fstream>
 
