@@ -12,10 +12,21 @@ wait_until() {
     done
 }
 
-# wait_window NAME [SECONDS]: prints the id of the first visible window whose title matches NAME; fails
-# (printing nothing) when none shows within SECONDS (default 30).
+# wait_window NAME [SECONDS]: prints the id of the first visible window whose title matches NAME; prints
+# nothing when none shows within SECONDS (default 30). Each search is tried again until then: xdotool
+# gives up on its search when a window it looks at goes meanwhile (an X BadWindow error), which happens
+# when other programs open and close windows on the same display.
 wait_window() {
-    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    wait_limit=$(($(date +%s) + ${2:-30}))
+    while :; do
+        wait_found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$wait_found" ]; then
+            echo "$wait_found"
+            return 0
+        fi
+        [ "$(date +%s)" -lt "$wait_limit" ] || return 0
+        sleep 0.2
+    done
 }
 
 # wait_file PATH [SECONDS]: waits until PATH exists and is not empty.

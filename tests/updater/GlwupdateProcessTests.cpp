@@ -279,10 +279,10 @@ main=$(wait_window "Glintwave SE Flash Browser" 20)
 [ -n "$main" ] || { echo "no main window"; cat "$2/glwclipart.log"; kill $pid; exit 1; }
 settle 3
 xdotool mousemove --window "$main" 44 22 click 1
-box=$(timeout 20 xdotool search --sync --onlyvisible --name "^Closing$" | head -n 1)
+box=$(wait_window "^Closing$" 20)
 [ -n "$box" ] || { echo "no question"; kill $pid; exit 1; }
 xdotool mousemove --window "$box" 95 119 click 1
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Glintwave SE Program Updater" | head -n 1)
+wid=$(wait_window "Glintwave SE Program Updater" 20)
 [ -n "$wid" ] || { echo "no updater window"; exit 1; }
 settle 5
 xdotool mousemove --window "$wid" 88 404 click 1
