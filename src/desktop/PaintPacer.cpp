@@ -37,7 +37,7 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
     }
     Painted& painted = paintedOf(watched);
     if (painted.waiting) {
-        return true; // the repaint put off comes when the frame is over
+        return true; // the repaint put off comes when its frame or the action is over
     }
     if (m_held > 0) {
         qint64 wait = painted.since.isValid() ? kFrameMs - painted.since.elapsed() : 0;

@@ -52,7 +52,7 @@ private:
     struct Painted {
         QPointer<QObject> target;
         QElapsedTimer since;
-        bool waiting = false; // a repaint is put off until the frame is over
+        bool waiting = false; // a repaint is put off until its frame or the action is over
         int serial = 0;       // which put-off repaint is the waiting one
     };
 
