@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,13 +76,12 @@ protected:
         const QRect frameRect(frame.x, frame.y, frame.width, frame.height);
         const bool dark = m_state.background.lightnessF() < 0.5;
         const QColor ink = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-        QColor tint = ink;
-        tint.setAlpha(18);
+        // A faint tint of the ink inside a dashed edge, both in opaque colours mixed here: a see-through
+        // fill or pen goes through the painter's blending, which hands every tall shape to worker threads
+        // and made these outlines the dearest part of a repaint.
+        const QColor tint = mixed(ink, m_state.background, 18);
         painter.fillRect(frameRect, tint);
-        QColor edge = ink;
-        edge.setAlpha(110);
-        painter.setPen(QPen(edge, 1, Qt::DashLine));
-        painter.drawRect(frameRect.adjusted(0, 0, -1, -1));
+        drawDashedEdge(painter, frameRect, mixed(ink, tint, 110));
 
         // The text goes over the whole control: a banner's frame may be far flatter than a line of text.
         const QRect textRect = rect().adjusted(3, 2, -3, -2);
@@ -109,6 +109,45 @@ protected:
     }
 
 private:
+    // `over` laid on `under` with the opacity `alpha` (0 to 255).
+    static QColor mixed(const QColor& over, const QColor& under, int alpha) {
+        const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+        return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
+    }
+
+    // The one-pixel edge of `box` in dashes of four pixels and gaps of two, running clockwise from the
+    // top left corner, each dash a filled run.
+    static void drawDashedEdge(QPainter& painter, const QRect& box, const QColor& colour) {
+        if (box.width() < 1 || box.height() < 1) {
+            return;
+        }
+        const int right = box.right();
+        const int bottom = box.bottom();
+        int along = 0; // pixels of the edge walked so far, the dashes' phase
+        // One side, `length` pixels from (x, y) in the direction (dx, dy).
+        const auto side = [&](int x, int y, int dx, int dy, int length) {
+            for (int i = 0; i < length;) {
+                const int phase = (along + i) % 6;
+                const int run = std::min(phase < 4 ? 4 - phase : 6 - phase, length - i);
+                if (phase < 4) {
+                    const int x0 = x + dx * i;
+                    const int y0 = y + dy * i;
+                    const int x1 = x + dx * (i + run - 1);
+                    const int y1 = y + dy * (i + run - 1);
+                    painter.fillRect(
+                        QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))),
+                        colour);
+                }
+                i += run;
+            }
+            along += std::max(length, 0);
+        };
+        side(box.left(), box.top(), 1, 0, box.width());
+        side(right, box.top() + 1, 0, 1, box.height() - 1);
+        side(right - 1, bottom, -1, 0, box.width() - 1);
+        side(box.left(), bottom - 1, 0, -1, box.height() - 2);
+    }
+
     State m_state;
     QImage m_poster;
     bool m_seeThrough = false;

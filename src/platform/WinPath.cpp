@@ -92,6 +92,26 @@ std::optional<std::string> findNoCase(const std::string& folder, const std::stri
     return best;
 }
 
+// The host path of `parts`, each matched without regard to case where it is not there as spelt. The first
+// `knownExact` are host names already; from the first part not found on, the rest are kept as they are.
+std::string matchParts(const std::vector<std::string>& parts, std::size_t knownExact) {
+    std::string host;
+    bool exists = true;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string folder = host.empty() ? std::string("/") : host;
+        std::string candidate = host + "/" + parts[i];
+        if (exists && i >= knownExact && !entryExists(candidate)) {
+            if (auto match = findNoCase(folder, parts[i])) {
+                candidate = host + "/" + *match;
+            } else {
+                exists = false;
+            }
+        }
+        host = std::move(candidate);
+    }
+    return host;
+}
+
 } // namespace
 
 bool isRepresentableName(std::string_view hostName) {
@@ -145,18 +165,14 @@ std::string toHostPath(std::string_view systemPath) {
     appendComponents(parts, rest, isSystemSeparator, &knownExact);
 
     std::string host;
-    bool exists = true;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::string folder = host.empty() ? std::string("/") : host;
-        std::string candidate = host + "/" + parts[i];
-        if (exists && i >= knownExact && !entryExists(candidate)) {
-            if (auto match = findNoCase(folder, parts[i])) {
-                candidate = host + "/" + *match;
-            } else {
-                exists = false;
-            }
-        }
-        host = std::move(candidate);
+    for (const std::string& part : parts) {
+        host += '/';
+        host += part;
+    }
+    // Most paths name their entries as they are spelt: one look at the whole path then answers for every
+    // folder on the way. Only a path that is not there as spelt is matched part by part.
+    if (!parts.empty() && !entryExists(host)) {
+        host = matchParts(parts, knownExact);
     }
     if (host.empty()) {
         return "/";

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,12 +51,15 @@ void PosterCache::releaseRenderer() {
 
 QString PosterCache::keyOf(const PosterRequest& request) {
     // The file's time and size make an edited movie a new poster; the path alone would serve the old one.
+    // One look at the file gives both, its time in milliseconds as written (no time zone to read).
     const QFileInfo info(request.hostPath);
-    const qint64 mtime = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(request.hostPath).constData(), &st) == 0;
+    const qint64 mtime = exists ? qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000 : -1;
     return QStringLiteral("%1\n%2\n%3\n%4\n%5x%6\n%7\n%8")
         .arg(info.absoluteFilePath())
         .arg(mtime)
-        .arg(info.exists() ? info.size() : -1)
+        .arg(exists ? qint64(st.st_size) : qint64(-1))
         .arg(request.variables)
         .arg(request.size.width())
         .arg(request.size.height())
