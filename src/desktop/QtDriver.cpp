@@ -6,6 +6,7 @@
 #include "ForeignWindow.h"
 #include "FormWindow.h"
 #include "Keys.h"
+#include "ScrollBarStyle.h"
 #include "forms/Controls.h"
 #include "platform/WinPath.h"
 
@@ -29,6 +30,7 @@ namespace glw::qt {
 QtDriver::QtDriver(forms::Runtime& runtime, std::shared_ptr<MovieViews> movieViews)
     : m_runtime(runtime), m_movieViews(std::move(movieViews)) {
     QApplication::setQuitOnLastWindowClosed(false); // the program ends when its last form unloads
+    keepScrollBarsDrawn();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
