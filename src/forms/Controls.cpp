@@ -110,7 +110,7 @@ ListControl::ListControl(Form& form, ControlKind kind, std::string name, int ind
     BackColor.store(kWindowBackground);
 }
 
-void ListControl::AddItem(const std::string& item, int index) {
+void ListControl::AddItem(std::string item, int index) {
     if (index > ListCount()) {
         vb::raise(vb::ErrInvalidCall, "Invalid procedure call or argument");
     }
@@ -121,7 +121,7 @@ void ListControl::AddItem(const std::string& item, int index) {
     if (index < 0) {
         index = ListCount();
     }
-    m_items.insert(m_items.begin() + index, item);
+    m_items.insert(m_items.begin() + index, std::move(item));
     m_newIndex = index;
     if (ListIndex >= index && ListIndex >= 0) {
         ListIndex.store(ListIndex + 1);

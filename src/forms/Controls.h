@@ -107,8 +107,8 @@ class ListControl : public Control {
 public:
     ListControl(Form& form, ControlKind kind, std::string name, int index);
 
-    void AddItem(const std::string& item, int index = -1); // run-time error 5 for an index past the end
-    void RemoveItem(int index);                            // run-time error 5 when out of range
+    void AddItem(std::string item, int index = -1); // run-time error 5 for an index past the end
+    void RemoveItem(int index);                     // run-time error 5 when out of range
     void Clear();
     std::string List(int index) const; // "" outside the list, as the original
     void setList(int index, const std::string& text);

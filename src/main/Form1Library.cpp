@@ -45,8 +45,13 @@ void listFolderFiles(Form1& form, const std::string& folder, const std::string& 
     if (!listed) {
         return;
     }
-    for (int i = 0; i < form.File1.ListCount(); ++i) {
-        form.lstFlashFiles.AddItem(prefix + "\\" + form.File1.List(i));
+    // Each entry is made once at its full length and handed over: a category of 10,000 clips is then
+    // 10,000 blocks, not three times as many made and freed on the way.
+    for (const std::string& name : form.File1.items()) {
+        std::string entry;
+        entry.reserve(prefix.size() + 1 + name.size());
+        entry.append(prefix).append(1, '\\').append(name);
+        form.lstFlashFiles.AddItem(std::move(entry));
     }
 }
 
