@@ -121,6 +121,17 @@ TEST_F(ListingTest, ListsByPatternAndAttributesSortedWithoutCase) {
     }
 }
 
+TEST_F(ListingTest, OrdersNamesByTheirLettersFoldedThenAsSpelt) {
+    // Letters folded, other bytes by their value ("." and "_" before letters, a name beyond ASCII after
+    // them), and two names differing only in case as spelt.
+    const std::vector<std::string> sorted = {
+        "_x.swf", "ab.swf", "abc.swf", "B.swf", "b.swf", "b_c.swf", "ba.swf", "Zed.swf", "\xc3\xa9t\xc3\xa9.swf"};
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        m_dir.file("Order/" + *it);
+    }
+    EXPECT_EQ(DirList(m_dir.system("order\\*.swf"), vbNormal), sorted);
+}
+
 TEST_F(ListingTest, LinksAreListedAsWhatTheyNameAndOtherEntriesNotAtAll) {
     // The folder's listing tells files and folders apart by itself; links and entries of other kinds are
     // looked at before they are listed.
