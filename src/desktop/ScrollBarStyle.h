@@ -1,8 +1,8 @@
 // The platform's own look for scroll bars, each look drawn once and kept. Qt's Fusion look draws a bar's
 // edges and grooves as translucent lines, and the raster painter hands every translucent line longer than
 // about a hundred pixels to its worker threads: waking them costs far more than the drawing (some 0.3 ms a
-// line), so the main window's two bars took a quarter of every whole-window paint. A bar drawn again as it
-// was is now one picture copied, the same pixels as before.
+// line), so the main window's two bars took about a sixth of every whole-window paint. A bar drawn again
+// as it was is now one picture copied, the same pixels as before.
 #pragma once
 
 #include <QProxyStyle>
