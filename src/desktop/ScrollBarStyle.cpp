@@ -4,15 +4,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace glw::qt {
 
 namespace {
 
-// Everything of a bar's option that its look depends on, as the picture cache's key.
+// Everything of a bar's option that its look depends on, as the kept picture's key.
 QString lookOf(const QStyleOptionSlider& bar, qreal pixelRatio) {
     return QStringLiteral("glw-scrollbar %1 %2x%3@%4 s%5 c%6 a%7 %8-%9 p%10 v%11 %12/%13 u%14 d%15 k%16")
         .arg(int(bar.orientation))
@@ -51,7 +51,11 @@ void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpti
     const qreal pixelRatio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const QString key = lookOf(*bar, pixelRatio);
     QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& look) { return look.first == key; });
+    if (kept != m_kept.end()) {
+        picture = kept->second;
+        m_kept.erase(kept);
+    } else {
         QImage image((QSizeF(bar->rect.size()) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(pixelRatio);
         image.fill(Qt::transparent);
@@ -62,8 +66,11 @@ void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpti
             QProxyStyle::drawComplexControl(control, &atOrigin, &onImage, widget);
         }
         picture = QPixmap::fromImage(std::move(image));
-        QPixmapCache::insert(key, picture);
+        if (m_kept.size() == kKeptLooks) {
+            m_kept.pop_back();
+        }
     }
+    m_kept.emplace_front(key, picture);
     painter->drawPixmap(bar->rect.topLeft(), picture);
 }
 

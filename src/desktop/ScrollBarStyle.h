@@ -5,7 +5,11 @@
 // as it was is now one picture copied, the same pixels as before.
 #pragma once
 
+#include <QPixmap>
 #include <QProxyStyle>
+#include <QString>
+#include <deque>
+#include <utility>
 
 namespace glw::qt {
 
@@ -16,6 +20,14 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+
+    // How many looks are kept, the latest used first. A bar's look changes with its slider, so dragging
+    // through a category of 10,000 clips makes hundreds: kept here, they push nothing else out of Qt's
+    // own picture cache, where the style keeps its buttons and frames.
+    static constexpr std::size_t kKeptLooks = 16;
+
+private:
+    mutable std::deque<std::pair<QString, QPixmap>> m_kept;
 };
 
 // Makes the application's style keep its scroll bars (once; later calls do nothing).

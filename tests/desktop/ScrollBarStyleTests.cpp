@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -104,7 +103,6 @@ int largestDifference(const QImage& a, const QImage& b) {
 
 class ScrollBarStyleTest : public ::testing::Test {
 protected:
-    void SetUp() override { QPixmapCache::clear(); }
     std::unique_ptr<QStyle> own{QStyleFactory::create(QStringLiteral("Fusion"))};
     ScrollBarStyle kept{QStyleFactory::create(QStringLiteral("Fusion"))};
 };
@@ -151,6 +149,28 @@ TEST_F(ScrollBarStyleTest, ABarDrawnAsItWasIsNotDrawnAgain) {
     EXPECT_EQ(counting->draws, 3);
     drawn(style, kBars[0]);
     EXPECT_EQ(counting->draws, 3);
+}
+
+TEST_F(ScrollBarStyleTest, OnlyTheLatestLooksAreKept) {
+    auto* counting = new CountingStyle;
+    const ScrollBarStyle style(counting);
+    Bar bar = kBars[0];
+    const auto drawAt = [&](int position) {
+        bar.position = position;
+        drawn(style, bar);
+    };
+    for (int position = 0; position <= int(ScrollBarStyle::kKeptLooks); ++position) {
+        drawAt(position); // a slider dragged along: one look more than are kept
+    }
+    ASSERT_EQ(counting->draws, int(ScrollBarStyle::kKeptLooks) + 1);
+    drawAt(int(ScrollBarStyle::kKeptLooks)); // the latest is kept
+    EXPECT_EQ(counting->draws, int(ScrollBarStyle::kKeptLooks) + 1);
+    drawAt(1); // the oldest kept, now the latest used
+    EXPECT_EQ(counting->draws, int(ScrollBarStyle::kKeptLooks) + 1);
+    drawAt(0); // the first went to make room
+    EXPECT_EQ(counting->draws, int(ScrollBarStyle::kKeptLooks) + 2);
+    drawAt(1); // used since, so kept when the first came back
+    EXPECT_EQ(counting->draws, int(ScrollBarStyle::kKeptLooks) + 2);
 }
 
 TEST_F(ScrollBarStyleTest, AScaledPainterDrawsTheLookItself) {
