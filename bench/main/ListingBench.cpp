@@ -5,7 +5,12 @@
 // Prints each figure and its ratio beside its goal: the window of 10,000 clips at most 1.5 times as late
 // as that of 100, and the switch to 10,000 clips within twice the headless listing.
 //
-//   glw_listing_bench [--clips N] [--repeat R]
+//   glw_listing_bench [--clips N] [--repeat R] [--tries S]
+//
+// This machine's speed can change by half from one second to the next, so a figure and the floor it is
+// set beside are taken in turn: each of the R rounds measures every figure S times, headless and
+// windowed (the starts on 100 and on many clips alternating, each switch S times in one program, back to
+// the first category between them, a second apart), and each figure is the best of all.
 //
 // The windows are measured twice: with the movie controls as outlines (the renderer's own cost, nothing
 // else), and as the program runs, with the player's views (the build's player unless GLW_RUFFLE_DIR names
@@ -99,13 +104,20 @@ bool runUntil(const std::function<bool()>& condition) {
 
 struct Times {
     double start = 0;  // from the services until the first category is listed (and, with windows, painted)
-    double change = 0; // choosing the second category until it is listed (and painted)
+    double change = 0; // choosing the second category until it is listed (and painted), the best of the switches
 };
+
+// Lets the program run for a while, as a user pauses.
+void pause(int ms) {
+    QEventLoop later;
+    QTimer::singleShot(ms, &later, &QEventLoop::quit);
+    later.exec();
+}
 
 // The main program on `app`, started and switched to its second category when it has one.
 enum class Ui { Headless, Outlines, Player };
 
-Times run(const fs::path& app, Ui ui, int expectStart, int expectChange) {
+Times run(const fs::path& app, Ui ui, int expectStart, int expectChange, int switches = 1) {
     // The start counts from the program's services on, as a user's start does (less the process's own).
     QElapsedTimer clock;
     clock.start();
@@ -150,24 +162,34 @@ Times run(const fs::path& app, Ui ui, int expectStart, int expectChange) {
         std::exit(1);
     }
     times.start = double(clock.nsecsElapsed()) / 1e9;
-    if (expectChange > 0) {
-        // The user picks the other category a moment later, once the first page's movies are loaded.
-        QEventLoop later;
-        QTimer::singleShot(2000, &later, &QEventLoop::quit);
-        later.exec();
-        clock.restart();
-        // Through the window's gate for a user's action where there is a window, as a click on the list.
-        const auto choose = [&] { form.Cats.userChoose(1); };
+    // Through the window's gate for a user's action where there is a window, as a click on the list.
+    const auto choose = [&](int category) {
+        const auto pick = [&] { form.Cats.userChoose(category); };
         if (driver) {
-            driver->user("choose", choose);
+            driver->user("choose", pick);
         } else {
-            runtime.userAction("choose", choose);
+            runtime.userAction("choose", pick);
         }
+    };
+    for (int i = 0; expectChange > 0 && i < switches; ++i) {
+        if (i > 0) {
+            pause(1000);
+            choose(0);
+            if (!runUntil([&] { return shown(expectStart); })) {
+                std::fprintf(stderr, "the first category never showed again\n");
+                std::exit(1);
+            }
+        }
+        // The user picks the other category a moment later, once the page's movies are loaded.
+        pause(i == 0 ? 2000 : 1000);
+        clock.restart();
+        choose(1);
         if (!runUntil([&] { return shown(expectChange); })) {
             std::fprintf(stderr, "the second category never showed\n");
             std::exit(1);
         }
-        times.change = double(clock.nsecsElapsed()) / 1e9;
+        const double change = double(clock.nsecsElapsed()) / 1e9;
+        times.change = i == 0 ? change : std::min(times.change, change);
     }
     if (driver) {
         runtime.userAction("close", [&] { form.Hide(); });
@@ -176,14 +198,18 @@ Times run(const fs::path& app, Ui ui, int expectStart, int expectChange) {
     return times;
 }
 
-// The best of `repeat` runs of one figure.
-double best(int repeat, const std::function<double()>& once) {
-    double t = once();
-    for (int i = 1; i < repeat; ++i) {
-        t = std::min(t, once());
-    }
-    return t;
+// The best of the rounds so far: a figure not yet taken is 0.
+void keepBest(double& best, double seconds) {
+    best = best == 0 ? seconds : std::min(best, seconds);
 }
+
+// The figures of one way of running the program, each the best of its rounds.
+struct Figures {
+    double window100 = 0;   // started on a category of 100 clips
+    double windowBig = 0;   // started on a category of many clips
+    double switchBig = 0;   // a switch from 100 clips to many
+    double switchSmall = 0; // a switch between two categories of 100 clips
+};
 
 void report(const char* what, double seconds, double floor, const char* floorName, double goal) {
     const double ratio = seconds / floor;
@@ -196,13 +222,16 @@ void report(const char* what, double seconds, double floor, const char* floorNam
 int main(int argc, char** argv) {
     int clips = 10000;
     int repeat = 3;
+    int tries = 3;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--clips") && i + 1 < argc) {
             clips = std::max(200, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--tries") && i + 1 < argc) {
+            tries = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--clips N] [--repeat R]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--clips N] [--repeat R] [--tries S]\n", argv[0]);
             return 2;
         }
     }
@@ -228,36 +257,60 @@ int main(int argc, char** argv) {
     const fs::path big = makeLibrary(work / "big", {{"A", clips}});
     const fs::path pair = makeLibrary(work / "pair", {{"A", 100}, {"B", 100}});
 
-    std::printf("listing bench: categories of 100 and %d clips, best of %d, %s\n", clips, repeat,
-                qPrintable(QGuiApplication::platformName()));
-    const double headlessStart = best(repeat, [&] { return run(big, Ui::Headless, clips, 0).start; });
-    const double headlessSwitch = best(repeat, [&] { return run(small, Ui::Headless, 100, clips).change; });
-    std::printf("  %-40s %8.3f s\n", "headless start, first category listed", headlessStart);
-    std::printf("  %-40s %8.3f s\n", "headless category switch", headlessSwitch);
+    // The ways the program runs here: headless always, in windows with outlines, and with the player's
+    // views where the build has the player and it is installed.
+    std::vector<Ui> uis = {Ui::Headless, Ui::Outlines};
+#ifdef GLW_HAVE_MOVIE_PLAYER
+    const bool player = glw::qt::movie::playerAvailable();
+    if (player) {
+        uis.push_back(Ui::Player);
+    }
+#else
+    const bool player = false;
+#endif
+    std::printf("listing bench: categories of 100 and %d clips, best of %d rounds taken in turn (%d tries of "
+                "each figure in each), %s\n",
+                clips, repeat, tries, qPrintable(QGuiApplication::platformName()));
+    std::fflush(stdout);
+    Figures figures[3];
+    for (int round = 0; round < repeat; ++round) {
+        for (const Ui ui : uis) {
+            Figures& f = figures[int(ui)];
+            for (int i = 0; i < tries; ++i) {
+                keepBest(f.window100, run(small, ui, 100, 0).start);
+                keepBest(f.windowBig, run(big, ui, clips, 0).start);
+            }
+            keepBest(f.switchBig, run(small, ui, 100, clips, tries).change);
+            if (ui != Ui::Headless) {
+                keepBest(f.switchSmall, run(pair, ui, 100, 100, tries).change);
+            }
+        }
+    }
+    const Figures& headless = figures[int(Ui::Headless)];
+    std::printf("  %-40s %8.3f s\n", "headless start, first category listed", headless.windowBig);
+    std::printf("  %-40s %8.3f s\n", "headless category switch", headless.switchBig);
     const auto windows = [&](Ui ui, const char* title) {
+        const Figures& f = figures[int(ui)];
         std::printf(" %s\n", title);
-        const double window100 = best(repeat, [&] { return run(small, ui, 100, 0).start; });
-        const double windowBig = best(repeat, [&] { return run(big, ui, clips, 0).start; });
-        const double switchBig = best(repeat, [&] { return run(small, ui, 100, clips).change; });
-        const double switchSmall = best(repeat, [&] { return run(pair, ui, 100, 100).change; });
-        std::printf("  %-40s %8.3f s\n", "window of 100 clips painted", window100);
-        report("window of many clips painted", windowBig, window100, "of the window of 100", 1.5);
-        report("category switch to many clips, painted", switchBig, headlessSwitch, "of the headless switch", 2.0);
+        std::printf("  %-40s %8.3f s\n", "window of 100 clips painted", f.window100);
+        report("window of many clips painted", f.windowBig, f.window100, "of the window of 100", 1.5);
+        report("category switch to many clips, painted", f.switchBig, headless.switchBig, "of the headless switch",
+               2.0);
         // What a switch costs the window whatever the category's size (its page of cells, the paint): the
         // share that grows with the category is the difference.
         std::printf("  %-40s %8.3f s   %6.2fx of the switch to 100 clips\n", "category switch to 100 clips, painted",
-                    switchSmall, switchBig / switchSmall);
+                    f.switchSmall, f.switchBig / f.switchSmall);
     };
     windows(Ui::Outlines, "movie controls as outlines (the renderer alone):");
-#ifdef GLW_HAVE_MOVIE_PLAYER
-    if (glw::qt::movie::playerAvailable()) {
+    if (player) {
         windows(Ui::Player, "with the player's views, as the program runs:");
     } else {
+#ifdef GLW_HAVE_MOVIE_PLAYER
         std::printf(" the player is not installed: the windows as the program runs are not measured\n");
-    }
 #else
-    std::printf(" no player in this build: the windows as the program runs are not measured\n");
+        std::printf(" no player in this build: the windows as the program runs are not measured\n");
 #endif
+    }
 
     std::error_code ignored;
     fs::remove_all(work, ignored);
