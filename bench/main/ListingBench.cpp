@@ -10,7 +10,9 @@
 // This machine's speed can change by half from one second to the next, so a figure and the floor it is
 // set beside are taken in turn: each of the R rounds measures every figure S times, headless and
 // windowed (the starts on 100 and on many clips alternating, each switch S times in one program, back to
-// the first category between them, a second apart), and each figure is the best of all.
+// the first category between them, a second apart), and each figure is the best of all. From the second
+// round on, the headless and outline runs share the process with the web engine the player's runs
+// started; being the best of all, their figures are never slower than the first round's, taken before it.
 //
 // The windows are measured twice: with the movie controls as outlines (the renderer's own cost, nothing
 // else), and as the program runs, with the player's views (the build's player unless GLW_RUFFLE_DIR names
