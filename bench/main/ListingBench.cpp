@@ -49,7 +49,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::function<double()>;
 
 // A demo application folder whose categories are replaced by the given ones, each of `count` links to
 // one demo clip.
@@ -279,7 +278,9 @@ int main(int argc, char** argv) {
         for (const Ui ui : uis) {
             Figures& f = figures[int(ui)];
             for (int i = 0; i < tries; ++i) {
-                keepBest(f.window100, run(small, ui, 100, 0).start);
+                if (ui != Ui::Headless) { // headless, only the start on many clips is printed
+                    keepBest(f.window100, run(small, ui, 100, 0).start);
+                }
                 keepBest(f.windowBig, run(big, ui, clips, 0).start);
             }
             keepBest(f.switchBig, run(small, ui, 100, clips, tries).change);
