@@ -293,12 +293,44 @@ if (@SILENT@) {
       redrawStill(slot);
   });
 
+  // A player sets a movie up in steps that wait on one another (its code, then the movie's own instance)
+  // and looks neither at a load that comes meanwhile nor at leaving the page: the instance it makes at the
+  // end plays on, unseen, beside the next movie's or in a player no longer on the page, for the rest of the
+  // session (a cell clicked through twice in a moment, a movie let go while the player's code compiled).
+  // So a player starts its next load only once the one before has settled, and a player let go meanwhile
+  // leaves the page once it has (leaving lets its instance go).
+  const settingUp = new WeakMap(); // player element -> its load under way
+  function track(element, loading) {
+    settingUp.set(element, loading);
+    const settled = () => {
+      if (settingUp.get(element) === loading)
+        settingUp.delete(element);
+    };
+    loading.then(settled, settled);
+    return loading;
+  }
+  // Settles (never fails) once the player's load under way has, at once without one.
+  function setUpDone(element) {
+    const loading = settingUp.get(element);
+    return loading ? loading.then(() => {}, () => {}) : Promise.resolve();
+  }
+  function letGo(element) {
+    if (!settingUp.has(element)) {
+      element.remove();
+      return;
+    }
+    // Kept on the page, out of sight and out of its slot (which may go first), until it can leave.
+    element.style.display = "none";
+    stage.appendChild(element);
+    setUpDone(element).then(() => element.remove());
+  }
+
   function drop(slot) {
     if (slot.player) {
       const canvas = canvasOf(slot.player);
       if (canvas)
         parked.delete(canvas);
-      slot.player.remove();
+      letGo(slot.player);
       slot.player = null;
     }
     slot.stopped = false;
@@ -458,11 +490,13 @@ if (@SILENT@) {
         post(message);
         updateSound();
       };
-      const start = (bytes) => {
+      const start = (bytes, waited) => {
         if (gen !== slot.generation)
           return;
-        stamp(timing, "read");
+        stamp(timing, waited ? "last set-up done" : "read");
         const element = ensurePlayer(slot);
+        if (settingUp.has(element))
+          return setUpDone(element).then(() => start(bytes, true));
         const api = element.ruffle();
         const container = element.shadowRoot && element.shadowRoot.querySelector("#container");
         if (container)
@@ -487,7 +521,7 @@ if (@SILENT@) {
         slot.playing = gen;
         updateSound();
         config.data = bytes;
-        return api.load(config);
+        return track(element, api.load(config));
       };
       // The host hands over the movie's bytes (base64); the player's own streaming of a local file takes
       // over a second where this takes milliseconds. A movie too large to hand over is read here.
@@ -499,7 +533,7 @@ if (@SILENT@) {
             return response.arrayBuffer();
           });
       bytes
-        .then(start)
+        .then((data) => start(data, false))
         .catch((e) => {
           if (gen !== slot.generation)
             return;

@@ -67,6 +67,34 @@ protected:
     QString write(const std::string& name, const Bytes& bytes) {
         return QString::fromStdString(writeMovie(dir, name, bytes));
     }
+    // From now on the page notes on window.seen when the player lets a movie go ("gone") and when it sets
+    // one up ("new"): the player says so on the console.
+    bool watchPlayers() {
+        page = sheet->findChild<QWebEnginePage*>();
+        if (!page) {
+            return false;
+        }
+        bool watching = false;
+        page->runJavaScript(QStringLiteral("window.seen = []; const log = console.log;"
+                                           "console.log = (...args) => {"
+                                           "  const text = String(args[0]);"
+                                           "  if (text.includes('instance destroyed')) seen.push('gone');"
+                                           "  else if (text.includes('instance created')) seen.push('new');"
+                                           "  return log.apply(console, args);"
+                                           "};"),
+                            [&](const QVariant&) { watching = true; });
+        return waitFor([&] { return watching; });
+    }
+    std::string seen() {
+        std::string seen;
+        bool read = false;
+        page->runJavaScript(QStringLiteral("window.seen.join(' ')"), [&](const QVariant& value) {
+            seen = value.toString().toStdString();
+            read = true;
+        });
+        waitFor([&] { return read; });
+        return seen;
+    }
     // Plays the movies in the cells and waits for the first frame of each.
     bool play(const std::vector<QString>& movies) {
         std::set<QWidget*> waiting;
@@ -107,6 +135,7 @@ protected:
     QWidget* container = nullptr;
     std::vector<QWidget*> cells;
     MovieSheet* sheet = nullptr;
+    QWebEnginePage* page = nullptr;
 };
 
 TEST_F(MovieSheetTest, EachCellPlaysItsMovieAtItsPlace) {
@@ -175,30 +204,50 @@ TEST_F(MovieSheetTest, PageChangeSetsUpEachClipOnceAndNeverTheEmptyMovie) {
 // slower than the last (half as slow again after a few dozen changes).
 TEST_F(MovieSheetTest, PageChangeLetsEveryOldMovieGoBeforeANewOneIsSetUp) {
     ASSERT_TRUE(play({write("red.swf", plainMovie(kRed)), write("blue.swf", plainMovie(kBlue))}));
-    auto* page = sheet->findChild<QWebEnginePage*>();
-    ASSERT_NE(page, nullptr);
-    // The player says on the console when it lets a movie go and when it sets one up.
-    bool watching = false;
-    page->runJavaScript(QStringLiteral("window.seen = []; const log = console.log;"
-                                       "console.log = (...args) => {"
-                                       "  const text = String(args[0]);"
-                                       "  if (text.includes('instance destroyed')) seen.push('gone');"
-                                       "  else if (text.includes('instance created')) seen.push('new');"
-                                       "  return log.apply(console, args);"
-                                       "};"),
-                        [&](const QVariant&) { watching = true; });
-    ASSERT_TRUE(waitFor([&] { return watching; }));
-
+    ASSERT_TRUE(watchPlayers());
     ASSERT_TRUE(play({write("blue2.swf", plainMovie(kBlue)), write("red2.swf", plainMovie(kRed))}));
     EXPECT_TRUE(waitFor([&] { return near(at(60, 60), kBlue) && near(at(180, 60), kRed); }));
-    std::string seen;
-    bool read = false;
-    page->runJavaScript(QStringLiteral("window.seen.join(' ')"), [&](const QVariant& value) {
-        seen = value.toString().toStdString();
-        read = true;
-    });
-    ASSERT_TRUE(waitFor([&] { return read; }));
-    EXPECT_EQ(seen, "gone gone new new");
+    EXPECT_EQ(seen(), "gone gone new new");
+}
+
+// Cells given another movie, or none, while their players still set up the last one (here the page's
+// first movies, while the player's code compiles): the movie being set up never plays on beside the next
+// one, or in a player no longer on the page, unseen for the rest of the session.
+TEST_F(MovieSheetTest, CellsChangedWhileTheirPlayersSetUpKeepOnlyTheirNewMovies) {
+    // The page is ready, and no movie has been set up on it yet.
+    bool empty = false;
+    QObject::connect(sheet, &MovieSheet::movieEmpty, [&](QWidget* cell) { empty = empty || cell == cells[0]; });
+    sheet->setMovie(cells[0], {QString::fromStdString(dir.host("none.swf")), {}, 0, {}});
+    ASSERT_TRUE(waitFor([&] { return empty; }));
+    ASSERT_TRUE(watchPlayers());
+
+    const auto pumpFor = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    };
+    bool shown = false;
+    QObject::connect(sheet, &MovieSheet::firstFrameShown, [&](QWidget* cell) { shown = shown || cell == cells[0]; });
+    sheet->setMovie(cells[0], {write("red.swf", plainMovie(kRed)), {}, 0, {}});
+    sheet->setMovie(cells[1], {write("green.swf", plainMovie(kGreen)), {}, 0, {}});
+    pumpFor(40); // the loads are on the page, the player's code compiling
+    sheet->setMovie(cells[0], {write("blue.swf", plainMovie(kBlue)), {}, 0, {}});
+    sheet->setMovie(cells[1], {QString::fromStdString(dir.host("none.swf")), {}, 0, {}});
+    ASSERT_TRUE(waitFor([&] { return shown && near(at(60, 60), kBlue); }))
+        << describe(sheet->grab().toImage(), {{50, 50, kBlue}});
+    spin(1000); // every set-up under way settles
+    EXPECT_TRUE(near(at(60, 60), kBlue)) << describe(sheet->grab().toImage(), {{50, 50, kBlue}});
+    const std::string events = seen();
+    const auto count = [&](const std::string& word) {
+        int n = 0;
+        for (std::size_t at = events.find(word); at != std::string::npos; at = events.find(word, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("new") - count("gone"), 1) << events; // the blue movie's, and no other
 }
 
 TEST_F(MovieSheetTest, ClipWithAnEmptyFirstFrameShowsWhatComesAfter) {
