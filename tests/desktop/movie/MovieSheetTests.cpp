@@ -39,6 +39,15 @@ Bytes blinkingMovie() {
                  2);
 }
 
+// Lets events run for a while without waiting between passes, as the program's DoEvents calls do.
+void pumpFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 class MovieSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -180,13 +189,6 @@ TEST_F(MovieSheetTest, PageChangeSetsUpEachClipOnceAndNeverTheEmptyMovie) {
     ASSERT_TRUE(play({old, old}));
     const QString blank = write("blank.swf", plainMovie({255, 255, 255}));
     const int before = sheet->loadsMade();
-    const auto pumpFor = [](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-    };
     const std::vector<QString> clips{write("red.swf", plainMovie(kRed)), write("blue.swf", plainMovie(kBlue))};
     for (std::size_t i = 0; i < cells.size(); ++i) {
         sheet->setMovie(cells[i], {blank, {}, 0, {}});
@@ -221,13 +223,6 @@ TEST_F(MovieSheetTest, CellsChangedWhileTheirPlayersSetUpKeepOnlyTheirNewMovies)
     ASSERT_TRUE(waitFor([&] { return empty; }));
     ASSERT_TRUE(watchPlayers());
 
-    const auto pumpFor = [](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-    };
     bool shown = false;
     QObject::connect(sheet, &MovieSheet::firstFrameShown, [&](QWidget* cell) { shown = shown || cell == cells[0]; });
     sheet->setMovie(cells[0], {write("red.swf", plainMovie(kRed)), {}, 0, {}});
