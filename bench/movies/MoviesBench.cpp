@@ -8,9 +8,11 @@
 // beside the floor of this window idle before the engine starts. A session must not grow: CPU after the
 // last two of --pages changes (100) within 10% of that after the first two (the two pages hold other
 // clips), the last tenth of the page changes within 10% of the first tenth, and no page change above
-// 0.5 s. Thumbnails: on a first start the cells wait for the engine; a second start (a process of its
-// own, this program with --thumbnails) paints the posters the first kept on disk, within 0.6 s of its
-// process's start, beside the same window painting outlines.
+// 0.5 s; beside these, how fast the machine itself ran after the first and the last changes (a fixed loop
+// of arithmetic), to tell a machine that is slower at the end of a run from a session that grows.
+// Thumbnails: on a first start the cells wait for the engine; a second start (a process of its own, this
+// program with --thumbnails) paints the posters the first kept on disk, within 0.6 s of its process's
+// start, beside the same window painting outlines.
 //
 //   glw_movies_bench [--library FOLDER] [--idle SECONDS] [--pages N]
 //
@@ -39,6 +41,7 @@
 #include <QTime>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +216,24 @@ double idleCores(double seconds, std::string* parts = nullptr) {
         }
     }
     return used / elapsed;
+}
+
+// The machine's own speed at a moment: the time a fixed loop of arithmetic takes on this thread (the
+// median of five), taken beside the CPU figures that are compared across the session. A run whose machine
+// is slower at its end shows it here, where a session that grows does not.
+double loopMilliseconds() {
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        volatile std::uint64_t value = 1;
+        for (int i = 0; i < 8000000; ++i) {
+            value = value * 6364136223846793005ULL + 1442695040888963407ULL;
+        }
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 std::vector<fs::path> clipsOf(const fs::path& library) {
@@ -537,6 +558,7 @@ int main(int argc, char** argv) {
     std::vector<double> changes;
     const int loadsBeforeChanges = sheet->loadsMade();
     double cpuAfterFirst = 0, cpuAfterLast = 0;
+    double loopAfterFirst = 0, loopAfterLast = 0;
     int firstMeasured = 0, lastMeasured = 0;
     std::string firstParts, lastParts;
     Sample memoryAfterFirst;
@@ -558,18 +580,24 @@ int main(int argc, char** argv) {
             memoryAfterFirst = memory();
         }
         std::string parts;
+        const double loopBefore = loopMilliseconds();
         const double cores = idleCores(idleSeconds, &parts);
+        const double loop = (loopBefore + loopMilliseconds()) / 2;
         if (first) {
+            loopAfterFirst += loop;
             cpuAfterFirst += cores;
             firstParts += (firstMeasured++ ? "; " : "") + parts;
         }
         if (last) {
+            loopAfterLast += loop;
             cpuAfterLast += cores;
             lastParts += (lastMeasured++ ? "; " : "") + parts;
         }
     }
     cpuAfterFirst /= std::max(1, firstMeasured);
     cpuAfterLast /= std::max(1, lastMeasured);
+    loopAfterFirst /= std::max(1, firstMeasured);
+    loopAfterLast /= std::max(1, lastMeasured);
     const Sample memoryAfterLast = memory();
     // The first and the last tenth of the changes (at least one each).
     const std::size_t tenth = std::max<std::size_t>(1, changes.size() / 10);
@@ -730,6 +758,9 @@ int main(int argc, char** argv) {
     std::printf("    after the first two: %s (%s); after the last two: %s (%s)\n",
                 fixed(cpuAfterFirst, "cores").c_str(), firstParts.c_str(), fixed(cpuAfterLast, "cores").c_str(),
                 lastParts.c_str());
+    std::printf("    the machine beside them: a fixed loop %.1f ms after the first two, %.1f ms after the last two "
+                "(%.2fx)\n",
+                loopAfterFirst, loopAfterLast, loopAfterLast / std::max(loopAfterFirst, 1e-6));
     std::printf("    memory after the 1st: %ld MiB; after change %d: %ld MiB\n", memoryAfterFirst.pssMiB, pages,
                 memoryAfterLast.pssMiB);
     std::snprintf(ratio, sizeof ratio, "%.2fx", lastChanges / std::max(firstChanges, 1e-6));
