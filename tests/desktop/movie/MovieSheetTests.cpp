@@ -237,7 +237,7 @@ TEST_F(MovieSheetTest, CellsChangedWhileTheirPlayersSetUpKeepOnlyTheirNewMovies)
     const std::string events = seen();
     const auto count = [&](const std::string& word) {
         int n = 0;
-        for (std::size_t at = events.find(word); at != std::string::npos; at = events.find(word, at + 1)) {
+        for (std::size_t from = events.find(word); from != std::string::npos; from = events.find(word, from + 1)) {
             ++n;
         }
         return n;
