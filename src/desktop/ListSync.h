@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 namespace glw::qt {
 
@@ -16,7 +15,8 @@ struct ListEdit {
     bool empty() const { return removeCount == 0 && insertCount == 0; }
 };
 
-template <class T> ListEdit diffLists(const std::vector<T>& shown, const std::vector<T>& wanted) {
+// Both lists are read by size() and [], and their entries compared with ==.
+template <class Shown, class Wanted> ListEdit diffLists(const Shown& shown, const Wanted& wanted) {
     ListEdit edit;
     const size_t common = shown.size() < wanted.size() ? shown.size() : wanted.size();
     while (edit.first < common && shown[edit.first] == wanted[edit.first]) {

@@ -23,14 +23,14 @@ namespace glw::qt {
 
 namespace {
 
-QString entryText(const std::string& entry) {
-    return QString::fromStdString(entry);
+QString entryText(std::string_view entry) {
+    return QString::fromUtf8(entry.data(), qsizetype(entry.size()));
 }
 
 // The rows of a folder list: its open folders from the root down, then the sub-folders of the last, each
 // by its own name and indented by its depth (the root in the user's form, "/").
-std::vector<std::string> folderRows(const forms::DirListBox& folders) {
-    std::vector<std::string> rows;
+forms::ListEntries folderRows(const forms::DirListBox& folders) {
+    forms::ListEntries rows;
     const std::vector<std::string> open = folders.openFolders();
     auto indented = [](std::size_t depth, const std::string& path) {
         const std::string name = platform::splitSystemPath(path).second;
@@ -39,8 +39,8 @@ std::vector<std::string> folderRows(const forms::DirListBox& folders) {
     for (std::size_t i = 0; i < open.size(); ++i) {
         rows.push_back(indented(i, open[i]));
     }
-    for (const std::string& sub : folders.items()) {
-        rows.push_back(indented(open.size(), sub));
+    for (std::string_view sub : folders.items()) {
+        rows.push_back(indented(open.size(), std::string(sub)));
     }
     return rows;
 }
@@ -48,8 +48,8 @@ std::vector<std::string> folderRows(const forms::DirListBox& folders) {
 // Applies the runtime's entries to a widget's list through the smallest edit; the new entries go in with
 // one insertion (one change of the widget's model, however many there are).
 template <class Remove, class Insert>
-void syncEntries(std::vector<std::string>& shown, const std::vector<std::string>& wanted, Remove remove, Insert insert,
-                 QString (*text)(const std::string&) = entryText) {
+void syncEntries(forms::ListEntries& shown, const forms::ListEntries& wanted, Remove remove, Insert insert,
+                 QString (*text)(std::string_view) = entryText) {
     const ListEdit edit = diffLists(shown, wanted);
     for (size_t i = 0; i < edit.removeCount; ++i) {
         remove(int(edit.first));
@@ -177,7 +177,7 @@ private:
     forms::ListControl& m_list;
     forms::DirListBox* m_folders; // null unless the list is a folder list
     int m_lead = 0;               // rows above the entries: a folder list's open folders
-    std::vector<std::string> m_shown;
+    forms::ListEntries m_shown;
     bool m_entriesPending = false;
 };
 
@@ -279,7 +279,7 @@ private:
     forms::ListControl& m_list;
     forms::ComboBox* m_combo; // null for drive lists, which have no edit field
     bool m_editable = false;
-    std::vector<std::string> m_shown;
+    forms::ListEntries m_shown;
     bool m_entriesPending = false;
 };
 

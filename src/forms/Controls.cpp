@@ -110,18 +110,18 @@ ListControl::ListControl(Form& form, ControlKind kind, std::string name, int ind
     BackColor.store(kWindowBackground);
 }
 
-void ListControl::AddItem(std::string item, int index) {
+void ListControl::AddItem(std::string_view item, int index) {
     if (index > ListCount()) {
         vb::raise(vb::ErrInvalidCall, "Invalid procedure call or argument");
     }
     if (index < 0 && Sorted) {
-        auto less = [](const std::string& a, const std::string& b) { return base::icompare(a, b) < 0; };
+        auto less = [](std::string_view a, std::string_view b) { return base::icompare(a, b) < 0; };
         index = int(std::upper_bound(m_items.begin(), m_items.end(), item, less) - m_items.begin());
     }
     if (index < 0) {
         index = ListCount();
     }
-    m_items.insert(m_items.begin() + index, std::move(item));
+    m_items.insert(size_t(index), item);
     m_newIndex = index;
     if (ListIndex >= index && ListIndex >= 0) {
         ListIndex.store(ListIndex + 1);
@@ -133,7 +133,7 @@ void ListControl::RemoveItem(int index) {
     if (index < 0 || index >= ListCount()) {
         vb::raise(vb::ErrInvalidCall, "Invalid procedure call or argument");
     }
-    m_items.erase(m_items.begin() + index);
+    m_items.erase(size_t(index));
     if (ListIndex == index) {
         ListIndex.store(-1);
     } else if (ListIndex > index) {
@@ -149,14 +149,14 @@ void ListControl::Clear() {
 }
 
 std::string ListControl::List(int index) const {
-    return index >= 0 && index < ListCount() ? m_items[size_t(index)] : std::string();
+    return index >= 0 && index < ListCount() ? std::string(m_items[size_t(index)]) : std::string();
 }
 
 void ListControl::setList(int index, const std::string& text) {
     if (index < 0 || index >= ListCount()) {
         vb::raise(vb::ErrInvalidProperty, "Invalid property array index");
     }
-    m_items[size_t(index)] = text;
+    m_items.assign(size_t(index), text);
     propertyChanged(PropertyId::List);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Control.h"
+#include "ListEntries.h"
 #include "platform/Services.h"
 
 #include <optional>
@@ -107,14 +108,14 @@ class ListControl : public Control {
 public:
     ListControl(Form& form, ControlKind kind, std::string name, int index);
 
-    void AddItem(std::string item, int index = -1); // run-time error 5 for an index past the end
-    void RemoveItem(int index);                     // run-time error 5 when out of range
+    void AddItem(std::string_view item, int index = -1); // run-time error 5 for an index past the end
+    void RemoveItem(int index);                          // run-time error 5 when out of range
     void Clear();
     std::string List(int index) const; // "" outside the list, as the original
     void setList(int index, const std::string& text);
     int ListCount() const { return int(m_items.size()); }
     int NewIndex() const { return m_newIndex; }
-    const std::vector<std::string>& items() const { return m_items; }
+    const ListEntries& items() const { return m_items; }
 
     // -1 for no selection. Setting another value raises Click; a value outside -1 .. ListCount - 1 is
     // run-time error 380.
@@ -132,7 +133,7 @@ protected:
     virtual void selectionChanged() {}
 
 private:
-    std::vector<std::string> m_items;
+    ListEntries m_items;
     int m_newIndex = -1;
 };
 

@@ -775,7 +775,7 @@ void Form1::Command9_Click() {
     };
     auto installed = [&](const std::string& font) {
         const auto& fonts = lstFonts.items();
-        return std::any_of(fonts.begin(), fonts.end(), [&](const std::string& f) { return base::iequals(f, font); });
+        return std::any_of(fonts.begin(), fonts.end(), [&](std::string_view f) { return base::iequals(f, font); });
     };
     for (const auto& row : ListView1.items()) {
         if (row->Text() != "Text") {

@@ -45,13 +45,12 @@ void listFolderFiles(Form1& form, const std::string& folder, const std::string& 
     if (!listed) {
         return;
     }
-    // Each entry is made once at its full length and handed over: a category of 10,000 clips is then
-    // 10,000 blocks, not three times as many made and freed on the way.
-    for (const std::string& name : form.File1.items()) {
-        std::string entry;
-        entry.reserve(prefix.size() + 1 + name.size());
-        entry.append(prefix).append(1, '\\').append(name);
-        form.lstFlashFiles.AddItem(std::move(entry));
+    // Each entry is spelt in one reused buffer and copied into the list's own: a category of 10,000 clips
+    // makes no block of memory per clip.
+    std::string entry;
+    for (std::string_view name : form.File1.items()) {
+        entry.assign(prefix).append(1, '\\').append(name);
+        form.lstFlashFiles.AddItem(entry);
     }
 }
 

@@ -626,8 +626,8 @@ std::vector<std::string> frmExportAll::packedNames() {
 
 Result<void> frmExportAll::PrepareExeExport() {
     auto& g = program.aModule;
-    for (const auto& name : lstAllow1.items()) {
-        g.ExportFiles.push_back({"", runtime().App.Path + "\\Working\\" + name});
+    for (std::string_view name : lstAllow1.items()) {
+        g.ExportFiles.push_back({"", runtime().App.Path + "\\Working\\" + std::string(name)});
     }
     std::vector<std::string> names = packedNames();
     Hourglass pointer(*this);
@@ -649,7 +649,7 @@ formats::StartupList frmExportAll::startupList() const {
             .authorWeb = txtAuthorWeb.Text,
             .scale = lstScale.Text,
             .flashVars = program.aModule.ClipFlashVars,
-            .extraFiles = lstAllow2.items()};
+            .extraFiles = lstAllow2.items().strings()};
 }
 
 Result<void> frmExportAll::BuildInstallerExport() {

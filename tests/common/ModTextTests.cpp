@@ -97,7 +97,7 @@ protected:
         forms::Form form(*rt, "F");
         forms::ListBox target(form, "target");
         modText.FillFontList(target);
-        return target.items();
+        return target.items().strings();
     }
 };
 

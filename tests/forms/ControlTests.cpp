@@ -122,6 +122,18 @@ TEST_F(ControlTest, SortedListInsertsInCaseInsensitiveOrder) {
     EXPECT_EQ(form.lst.items(), (std::vector<std::string>{"Apple", "banana", "pear"}));
 }
 
+// A program copies an entry of a list into the same list.
+TEST_F(ControlTest, ListTakesItsOwnEntry) {
+    form.lst.AddItem("one");
+    form.lst.AddItem("two");
+    form.lst.AddItem(form.lst.items()[1], 0);
+    form.lst.setList(2, std::string(form.lst.items()[0]));
+    EXPECT_EQ(form.lst.items(), (std::vector<std::string>{"two", "one", "two"}));
+    form.lst.Sorted = true;
+    form.lst.AddItem(form.lst.items()[1]);
+    EXPECT_EQ(form.lst.items(), (std::vector<std::string>{"two", "one", "one", "two"}));
+}
+
 TEST_F(ControlTest, ComboChoosingSetsTextWithoutChangeTypingRaisesChange) {
     form.cbo.AddItem("one");
     form.cbo.AddItem("two");

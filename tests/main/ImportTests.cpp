@@ -59,7 +59,7 @@ protected:
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->aFileName.Caption(), platform::toDisplayPath(packageSystemPath)) << "the host form";
             EXPECT_EQ(dialog->aFileName.Caption().find('\\'), std::string::npos);
-            listed = dialog->List1.items();
+            listed = dialog->List1.items().strings();
         });
         EXPECT_TRUE(ui().queueScript("click ImportNew.Command3").ok());
         form.Command15.userClick();
