@@ -32,7 +32,7 @@ QString entryText(std::string_view entry) {
 forms::ListEntries folderRows(const forms::DirListBox& folders) {
     forms::ListEntries rows;
     const std::vector<std::string> open = folders.openFolders();
-    auto indented = [](std::size_t depth, const std::string& path) {
+    auto indented = [](std::size_t depth, std::string_view path) {
         const std::string name = platform::splitSystemPath(path).second;
         return std::string(2 * depth, ' ') + (name.empty() ? platform::toDisplayPath(path) : name);
     };
@@ -40,7 +40,7 @@ forms::ListEntries folderRows(const forms::DirListBox& folders) {
         rows.push_back(indented(i, open[i]));
     }
     for (std::string_view sub : folders.items()) {
-        rows.push_back(indented(open.size(), std::string(sub)));
+        rows.push_back(indented(open.size(), sub));
     }
     return rows;
 }
