@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 namespace glw::qt {
 
@@ -552,6 +553,8 @@ void FormWindow::applyWindowSize() {
         total = total.boundedTo(room);
     }
     m_requested = total;
+    echoOfRequest({}); // lets go of the sizes awaited too long
+    m_awaited.push_back({total, std::chrono::steady_clock::now()});
     if (cut) {
         QTimer::singleShot(0, this, [this] { reportSize(true); });
     }
@@ -581,8 +584,8 @@ void FormWindow::reportSize(bool force) {
     if (!m_form || m_driver.applying() || m_driver.ending() || !isVisible()) {
         return;
     }
-    // The size the program asked for comes back from the X server later on; only another size is news.
-    if (!force && size() == m_requested) {
+    // The sizes the program asked for come back from the X server later on; only another size is news.
+    if (!force && (echoOfRequest(size()) || size() == m_requested)) {
         return;
     }
     const int width = toTwips(Pixels{m_client->width()}).value;
@@ -592,6 +595,24 @@ void FormWindow::reportSize(bool force) {
     }
     forms::Form* form = m_form;
     m_driver.user("resize " + form->name(), [form, width, height] { form->userResize(width, height); });
+}
+
+bool FormWindow::echoOfRequest(QSize size) {
+    // Long enough for a window manager on a loaded machine; a size never echoed (one the manager changed)
+    // must not hide a user's resize to it for long.
+    constexpr auto kAwaited = std::chrono::seconds(5);
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_awaited.empty() && now - m_awaited.front().at > kAwaited) {
+        m_awaited.pop_front();
+    }
+    const auto echo =
+        std::find_if(m_awaited.begin(), m_awaited.end(), [size](const Request& r) { return r.size == size; });
+    if (echo == m_awaited.end()) {
+        return false;
+    }
+    // Echoes come in the order of the requests: those before this one will not come any more.
+    m_awaited.erase(m_awaited.begin(), echo + 1);
+    return true;
 }
 
 void FormWindow::focusControl(forms::Control* control) {

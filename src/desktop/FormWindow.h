@@ -7,6 +7,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -102,6 +104,10 @@ private:
     // Height: after a user's resize, or when the window could not take the size asked for (`force`: also
     // when it has the size last asked for, which was already cut to the screen).
     void reportSize(bool force = false);
+    // The X server reports each size the program asked for back to the window later on, after the window
+    // has been given newer ones (a form's Width, then its Height): true for such an echo, which is no
+    // user's resize. Each size asked for is awaited for a few seconds; an echo settles it and those before.
+    bool echoOfRequest(QSize size);
     void applyWindowFlags();
     void applyTransientParent();
     void layoutBars();
@@ -118,6 +124,11 @@ private:
     std::map<QAction*, forms::Menu*> m_menuActions;
     QSize m_flowExtent;
     QSize m_requested; // the outer size last asked for by applyWindowSize
+    struct Request {
+        QSize size;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::deque<Request> m_awaited; // sizes asked for whose echo has not come yet, oldest first
     bool m_menusPending = false;
     bool m_showPending = false;
     // The other program's window this one lives in (embedIn), its Qt stand-in, and the look-out for its

@@ -497,6 +497,53 @@ TEST_F(DriverTest, ControlsWithoutPositionAreStackedAndTheWindowGrowsToShowThem)
     EXPECT_GE(client->width(), 100);
 }
 
+// Counts its Form_Resize, as a form that lays itself out again on every resize.
+class SizedForm : public Form {
+public:
+    explicit SizedForm(Runtime& runtime) : Form(runtime, "frmSized") {
+        Width = 4800;
+        Height = 900;
+    }
+    int resizes = 0;
+
+protected:
+    void Form_Resize() override { ++resizes; }
+};
+
+// A form that sets its Width and then its Height asks for two sizes in turn. The X server reports each
+// size asked for back to the window, later, when the window has been given newer ones (under a window
+// manager on a busy machine, a player's window took its design size back and kept it): such a late echo
+// is no user's resize. A size the program never asked for is one, and the form takes it.
+TEST_F(DriverTest, LateEchoesOfTheProgramsOwnSizesAreNoUsersResize) {
+    auto& form = open<SizedForm>();
+    FormWindow* window = driver->window(form);
+    const QSize design = window->size();
+    runtime->userAction("size", [&form] {
+        form.Width = 6000;
+        form.Height = 4500;
+    });
+    settle();
+    const QSize asked = window->size();
+    ASSERT_NE(asked, design);
+    const int resizes = form.resizes;
+
+    for (const QSize echo : {design, QSize(asked.width(), design.height()), asked}) {
+        window->resize(echo);
+        settle();
+        EXPECT_EQ(form.Width, 6000) << echo.width() << "x" << echo.height();
+        EXPECT_EQ(form.Height, 4500) << echo.width() << "x" << echo.height();
+    }
+    EXPECT_EQ(form.resizes, resizes);
+    // Settled: the window holds the size asked for.
+    EXPECT_EQ(window->size(), asked);
+
+    window->resize(asked + QSize(60, 30));
+    settle();
+    EXPECT_EQ(form.resizes, resizes + 1);
+    EXPECT_EQ(form.Width, 6000 + 60 * 15);
+    EXPECT_EQ(form.Height, 4500 + 30 * 15);
+}
+
 class FolderForm : public Form {
 public:
     explicit FolderForm(Runtime& runtime) : Form(runtime, "frmFolders") {
