@@ -31,7 +31,7 @@ app="$1"; out="$2"
 . "$3/wait.sh"
 cd "$app"
 unset GLW_UI GLW_SCRIPT
-QT_QUICK_BACKEND=software QT_QPA_PLATFORM=xcb ./glwclipart >"$out/refused-edit.log" 2>&1 &
+QT_QPA_PLATFORM=xcb ./glwclipart >"$out/refused-edit.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
@@ -175,6 +177,13 @@ void prepareEngine() {
         // in software they cost less than through OpenGL, above all where OpenGL is itself software (no
         // GPU, a virtual display). A page of twelve playing cells takes half as much of the program's CPU.
         add("--disable-gpu-compositing", "gpu-compositing");
+        // Those pictures reach the window as images: Qt Quick's software renderer paints them as part of the
+        // window. Its OpenGL renderer (the default) uploads each one and then composes the whole window through
+        // OpenGL, in software where there is no GPU, at every repaint of any widget. A user's
+        // QT_QUICK_BACKEND stands.
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        }
         // Each page compiles the player's WebAssembly (14 MB) for itself. Compiled as its functions are first
         // called (a movie calls only a part of the player), the first movies come sooner: the start-up of
         // the engine, the titles and a page of cells took 1.6-1.9 s against 1.7-3.3 s, in the same runs.

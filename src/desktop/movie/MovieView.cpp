@@ -78,10 +78,11 @@ MovieView::MovieView(QWidget* parent) : QWidget(parent) {
 MovieView::~MovieView() = default;
 
 void MovieView::repaintFirstFrame() {
-    // With the default Qt Quick backend the web engine's first compositor frame can reach the view before the
-    // view's own scene is ready to show it (seen under X servers without a window manager), and a movie that
-    // then stands still sends no other: the window stays blank until something changes the view's size. A
-    // change of one pixel, undone on the next turn, makes the engine send the frame again.
+    // With Qt Quick's OpenGL renderer (a user's QT_QUICK_BACKEND) the web engine's first compositor frame can
+    // reach the view before the view's own scene is ready to show it (seen under X servers without a window
+    // manager), and a movie that then stands still sends no other: the window stays blank until something
+    // changes the view's size. A change of one pixel, undone on the next turn, makes the engine send the frame
+    // again.
     const QSize size = m_web->size();
     if (size.isEmpty()) {
         return;
