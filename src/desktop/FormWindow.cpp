@@ -553,7 +553,9 @@ void FormWindow::applyWindowSize() {
         total = total.boundedTo(room);
     }
     m_requested = total;
-    echoOfRequest({}); // lets go of the sizes awaited too long
+    if (m_awaited.size() == kAwaitedRequests) {
+        m_awaited.pop_front();
+    }
     m_awaited.push_back({total, std::chrono::steady_clock::now()});
     if (cut) {
         QTimer::singleShot(0, this, [this] { reportSize(true); });

@@ -129,6 +129,7 @@ private:
         std::chrono::steady_clock::time_point at;
     };
     std::deque<Request> m_awaited; // sizes asked for whose echo has not come yet, oldest first
+    static constexpr std::size_t kAwaitedRequests = 16;
     bool m_menusPending = false;
     bool m_showPending = false;
     // The other program's window this one lives in (embedIn), its Qt stand-in, and the look-out for its
