@@ -1,7 +1,9 @@
 // How long the main window takes to show a category of clips, by its size: the window of a library whose
 // first category holds 100 clips and of one whose first holds 10,000, each until the window is painted
 // with the listing in place, and a switch from a category of 100 to one of 10,000. Beside them, the floors
-// taken in the same run: the same start and switch headless, where the listing itself is all the work.
+// taken in the same run: the same start and switch headless, where the listing itself is all the work,
+// and beside the window of many clips the earliest it can be, the window of 100 with the headless
+// listing's own growth on top.
 // Prints each figure and its ratio beside its goal: the window of 10,000 clips at most 1.5 times as late
 // as that of 100, and the switch to 10,000 clips within twice the headless listing.
 //
@@ -278,9 +280,7 @@ int main(int argc, char** argv) {
         for (const Ui ui : uis) {
             Figures& f = figures[int(ui)];
             for (int i = 0; i < tries; ++i) {
-                if (ui != Ui::Headless) { // headless, only the start on many clips is printed
-                    keepBest(f.window100, run(small, ui, 100, 0).start);
-                }
+                keepBest(f.window100, run(small, ui, 100, 0).start);
                 keepBest(f.windowBig, run(big, ui, clips, 0).start);
             }
             keepBest(f.switchBig, run(small, ui, 100, clips, tries).change);
@@ -290,13 +290,19 @@ int main(int argc, char** argv) {
         }
     }
     const Figures& headless = figures[int(Ui::Headless)];
-    std::printf("  %-40s %8.3f s\n", "headless start, first category listed", headless.windowBig);
+    std::printf("  %-40s %8.3f s\n", "headless start, 100 clips listed", headless.window100);
+    std::printf("  %-40s %8.3f s\n", "headless start, many clips listed", headless.windowBig);
     std::printf("  %-40s %8.3f s\n", "headless category switch", headless.switchBig);
     const auto windows = [&](Ui ui, const char* title) {
         const Figures& f = figures[int(ui)];
         std::printf(" %s\n", title);
         std::printf("  %-40s %8.3f s\n", "window of 100 clips painted", f.window100);
         report("window of many clips painted", f.windowBig, f.window100, "of the window of 100", 1.5);
+        // The listing's own growth comes on top of the window of 100 whatever the window does: with it the
+        // window of many can be no earlier than this.
+        const double floor = f.window100 + std::max(0.0, headless.windowBig - headless.window100);
+        std::printf("    floor: the window of 100 and the headless listing's growth %.3f s (%.2fx)\n", floor,
+                    floor / f.window100);
         report("category switch to many clips, painted", f.switchBig, headless.switchBig, "of the headless switch",
                2.0);
         // What a switch costs the window whatever the category's size (its page of cells, the paint): the

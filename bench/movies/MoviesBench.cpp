@@ -9,7 +9,9 @@
 // last two of --pages changes (100) within 10% of that after the first two (the two pages hold other
 // clips), the last tenth of the page changes within 10% of the first tenth, and no page change above
 // 0.5 s; beside these, how fast the machine itself ran after the first and the last changes (a fixed loop
-// of arithmetic), to tell a machine that is slower at the end of a run from a session that grows.
+// of arithmetic), to tell a machine that is slower at the end of a run from a session that grows. The
+// playing page's CPU moves by a fifth between two measures of a few seconds on its own, more than the 10%
+// it is held to, so the CPU after the changes is taken over three times the --idle seconds.
 // Thumbnails: on a first start the cells wait for the engine; a second start (a process of its own, this
 // program with --thumbnails) paints the posters the first kept on disk, within 0.6 s of its process's
 // start, beside the same window painting outlines.
@@ -581,7 +583,7 @@ int main(int argc, char** argv) {
         }
         std::string parts;
         const double loopBefore = loopMilliseconds();
-        const double cores = idleCores(idleSeconds, &parts);
+        const double cores = idleCores(3 * idleSeconds, &parts);
         const double loop = (loopBefore + loopMilliseconds()) / 2;
         if (first) {
             loopAfterFirst += loop;
